@@ -1,0 +1,163 @@
+// Graph storage. Identifiers are interned in an open-addressing table of node indices that
+// hashes the identifier stored in the node record itself, so every identifier is held exactly
+// once. Edge types are interned the same way. Adjacency is built in one counting pass
+// (Finish), which keeps every list in acceptance order.
+#include "graph/graph.h"
+
+#include <functional>
+
+namespace corvane::graph {
+
+// Open addressing with linear probing over indices into a string list owned elsewhere.
+struct Graph::IdIndex {
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> slots;
+  std::size_t used = 0;
+
+  static std::size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+  template <class KeyOf>
+  std::optional<std::uint32_t> find(std::string_view key, const KeyOf& keyOf) const {
+    if (slots.empty()) return std::nullopt;
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+      std::uint32_t v = slots[i];
+      if (v == kEmpty) return std::nullopt;
+      if (keyOf(v) == key) return v;
+    }
+  }
+
+  // Inserts value (whose key is keyOf(value)); the key must not be present.
+  template <class KeyOf>
+  void insert(std::uint32_t value, const KeyOf& keyOf) {
+    if ((used + 1) * 4 > slots.size() * 3) grow(keyOf);
+    place(value, keyOf(value));
+    ++used;
+  }
+
+  template <class KeyOf>
+  void reserve(std::size_t n, const KeyOf& keyOf) {
+    std::size_t want = 16;
+    while (want * 3 < n * 4 + 4) want *= 2;
+    if (want > slots.size()) rehash(want, keyOf);
+  }
+
+ private:
+  void place(std::uint32_t value, std::string_view key) {
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = hash(key) & mask;
+    while (slots[i] != kEmpty) i = (i + 1) & mask;
+    slots[i] = value;
+  }
+  template <class KeyOf>
+  void grow(const KeyOf& keyOf) {
+    rehash(slots.empty() ? 16 : slots.size() * 2, keyOf);
+  }
+  template <class KeyOf>
+  void rehash(std::size_t size, const KeyOf& keyOf) {
+    std::vector<std::uint32_t> old = std::move(slots);
+    slots.assign(size, kEmpty);
+    for (std::uint32_t v : old) {
+      if (v != kEmpty) place(v, keyOf(v));
+    }
+  }
+};
+
+Graph::Graph() : ids_(std::make_unique<IdIndex>()), types_(std::make_unique<IdIndex>()) {
+  outOffsets_.assign(1, 0);
+  inOffsets_.assign(1, 0);
+}
+Graph::~Graph() = default;
+Graph::Graph(Graph&&) noexcept = default;
+Graph& Graph::operator=(Graph&&) noexcept = default;
+
+void Graph::Reserve(std::size_t nodes, std::size_t edges) {
+  nodes_.reserve(nodes);
+  outCount_.reserve(nodes);
+  inCount_.reserve(nodes);
+  edges_.reserve(edges);
+  ids_->reserve(nodes, [this](std::uint32_t i) -> std::string_view { return nodes_[i].ID; });
+}
+
+NodeIndex Graph::AddNode(Node node) {
+  auto keyOf = [this](std::uint32_t i) -> std::string_view { return nodes_[i].ID; };
+  if (auto found = ids_->find(node.ID, keyOf)) {
+    nodes_[*found] = std::move(node);
+    return *found;
+  }
+  auto index = static_cast<NodeIndex>(nodes_.size());
+  nodes_.push_back(std::move(node));
+  outCount_.push_back(0);
+  inCount_.push_back(0);
+  ids_->insert(index, keyOf);
+  return index;
+}
+
+std::optional<NodeIndex> Graph::FindNode(std::string_view id) const {
+  return ids_->find(id, [this](std::uint32_t i) -> std::string_view { return nodes_[i].ID; });
+}
+
+TypeIndex Graph::InternEdgeType(std::string_view type) {
+  auto keyOf = [this](std::uint32_t i) -> std::string_view { return typeNames_[i]; };
+  if (auto found = types_->find(type, keyOf)) return *found;
+  auto index = static_cast<TypeIndex>(typeNames_.size());
+  typeNames_.emplace_back(type);
+  typeCounts_.push_back(0);
+  types_->insert(index, keyOf);
+  return index;
+}
+
+bool Graph::AddEdge(std::string_view sourceId, std::string_view targetId, std::string_view type) {
+  auto source = FindNode(sourceId);
+  if (!source) return false;
+  auto target = FindNode(targetId);
+  if (!target) return false;
+  AddEdge(*source, *target, InternEdgeType(type));
+  return true;
+}
+
+void Graph::AddEdge(NodeIndex source, NodeIndex target, TypeIndex type) {
+  edges_.push_back(Edge{source, target, type});
+  ++outCount_[source];
+  ++inCount_[target];
+  ++typeCounts_[type];
+}
+
+void Graph::Finish() {
+  std::size_t n = nodes_.size();
+  outOffsets_.assign(n + 1, 0);
+  inOffsets_.assign(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    outOffsets_[i + 1] = outOffsets_[i] + outCount_[i];
+    inOffsets_[i + 1] = inOffsets_[i] + inCount_[i];
+  }
+  outTargets_.resize(edges_.size());
+  inSources_.resize(edges_.size());
+  std::vector<std::uint32_t> outPos(outOffsets_.begin(), outOffsets_.end() - 1);
+  std::vector<std::uint32_t> inPos(inOffsets_.begin(), inOffsets_.end() - 1);
+  for (const Edge& e : edges_) {
+    outTargets_[outPos[e.Source]++] = e.Target;
+    inSources_[inPos[e.Target]++] = e.Source;
+  }
+}
+
+std::int64_t Graph::GetNodeCount() const { return static_cast<std::int64_t>(nodes_.size()); }
+std::int64_t Graph::GetEdgeCount() const { return static_cast<std::int64_t>(edges_.size()); }
+
+std::int64_t Graph::GetEdgeCountByType(std::string_view edgeType) const {
+  auto found =
+      types_->find(edgeType, [this](std::uint32_t i) -> std::string_view { return typeNames_[i]; });
+  return found ? typeCounts_[*found] : 0;
+}
+
+std::int64_t Graph::GetInDegree(std::string_view nodeId) const {
+  auto i = FindNode(nodeId);
+  return i ? static_cast<std::int64_t>(inCount_[*i]) : 0;
+}
+
+std::int64_t Graph::GetOutDegree(std::string_view nodeId) const {
+  auto i = FindNode(nodeId);
+  return i ? static_cast<std::int64_t>(outCount_[*i]) : 0;
+}
+
+}  // namespace corvane::graph
