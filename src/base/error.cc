@@ -16,7 +16,8 @@ class TextError final : public ErrorDetail {
 
 class WrappedError final : public ErrorDetail {
  public:
-  WrappedError(std::string prefix, Error cause) : prefix_(std::move(prefix)), cause_(std::move(cause)) {}
+  WrappedError(std::string prefix, Error cause)
+      : prefix_(std::move(prefix)), cause_(std::move(cause)) {}
   std::string Text() const override { return prefix_ + cause_.Text(); }
   const Error* Cause() const override { return &cause_; }
 

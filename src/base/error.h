@@ -56,8 +56,8 @@ class Error {
 template <class T>
 class Result {
  public:
-  Result(T value) : value_(std::move(value)) {}                    // NOLINT: implicit by design
-  Result(Error error) : error_(std::move(error)) {}                // NOLINT: implicit by design
+  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
+  Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
   bool ok() const { return !error_; }
   const Error& error() const { return error_; }
   T& value() & { return *value_; }
