@@ -9,6 +9,7 @@
 #include "base/json_reader.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -37,6 +38,29 @@ constexpr std::array<bool, 256> makeSpaceTable() {
 constexpr std::array<bool, 256> kSpace = makeSpaceTable();
 
 inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
+
+// The first byte at or after p that is not plain string content ('"', '\\', a control
+// character or a non-ASCII byte), or end. Eight bytes are tested at a time: in each test the
+// lowest flagged byte is exact, because a borrow only runs towards higher bytes.
+const char* scanPlain(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::uint64_t quote = w ^ (kOnes * '"');
+      std::uint64_t slash = w ^ (kOnes * '\\');
+      std::uint64_t hits =
+          ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | w;
+      hits &= kHighs;
+      if (hits != 0) return p + (std::countr_zero(hits) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && kPlain[byteAt(p)]) ++p;
+  return p;
+}
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -155,6 +179,14 @@ void JsonReader::release() {
 // Skips white space, reporting progress at the release marks so that even a huge run of white
 // space is passed in bounded memory.
 void JsonReader::skipSpace() {
+  // The common cases: no white space, or one blank between tokens.
+  if (releaseAt_ - p_ >= 2) {
+    if (!kSpace[byteAt(p_)]) return;
+    if (*p_ == ' ' && !kSpace[byteAt(p_ + 1)]) {
+      ++p_;
+      return;
+    }
+  }
   const char* p = p_;
   for (;;) {
     const char* limit = releaseAt_;
@@ -349,7 +381,7 @@ bool JsonReader::string() {
   const char* start = p_;
   const char* p = start;
   for (;;) {
-    while (p < end_ && kPlain[byteAt(p)]) ++p;
+    p = scanPlain(p, end_);
     if (p == end_) {
       fail(p, "unexpected end of input in a string");
       return false;
@@ -372,7 +404,7 @@ bool JsonReader::decodeString(const char* start, const char* p) {
   scratch_.assign(start, p);
   for (;;) {
     const char* run = p;
-    while (p < end_ && kPlain[byteAt(p)]) ++p;
+    p = scanPlain(p, end_);
     scratch_.append(run, p);
     if (p == end_) {
       fail(p, "unexpected end of input in a string");

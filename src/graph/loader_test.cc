@@ -1,10 +1,13 @@
 #include "graph/loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -171,6 +174,8 @@ TEST(LoaderTest, BadInputGetsTheLoadersWordingAndNeverCrashes) {
   const Case cases[] = {
       {"directory", "", "failed to read nodes file: read PATH: is a directory"},
       {"unreadable", "", "failed to read nodes file: open PATH: permission denied"},
+      // Opening a socket fails even for root.
+      {"socket", "", "failed to read nodes file: open PATH: no such device or address"},
       {"empty", "",
        parse + "syntax error at line 1, column 1: unexpected end of input, expected a value"},
       {"truncated", R"([{"id": "a", "na)",
@@ -194,6 +199,16 @@ TEST(LoaderTest, BadInputGetsTheLoadersWordingAndNeverCrashes) {
     } else if (c.name == "unreadable") {
       if (::geteuid() == 0) continue;  // root reads anything
       path = noRead;
+    } else if (c.name == "socket") {
+      path = dir.path() + "/socket";
+      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      ASSERT_LT(path.size(), sizeof addr.sun_path);
+      std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+      ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+      ::close(fd);
     } else {
       path = dir.Write(c.name + ".json", c.content);
     }
