@@ -73,27 +73,26 @@ std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t samp
 // successors add up).
 class SourceWalker {
  public:
-  explicit SourceWalker(std::size_t n)
-      : dist_(n, -1), raw_(n, 0.0), norm_(n, 0.0), coef_(n, 0.0), order_(n) {}
+  explicit SourceWalker(std::size_t n) : state_(n), order_(n) {}
 
   // Adds the dependencies of every node on `source` into `scores`.
   void accumulate(const graph::Graph& g, graph::NodeIndex source, Scores& scores) {
     std::size_t head = 0;
     std::size_t tail = 0;
     order_[tail++] = source;
-    dist_[source] = 0;
-    raw_[source] = 1.0;
-    norm_[source] = 1.0;
+    state_[source] = NodeState{.raw = 1.0, .norm = 1.0, .coef = 0.0, .dist = 0};
     std::size_t levelEnd = tail;
     while (head < tail) {
-      const graph::NodeIndex v = order_[head++];
-      const std::int32_t next = dist_[v] + 1;
-      for (graph::NodeIndex w : g.OutNeighbors(v)) {
-        if (dist_[w] < 0) {
-          dist_[w] = next;
+      const NodeState& from = state_[order_[head++]];
+      const std::int32_t next = from.dist + 1;
+      const double count = from.norm;
+      for (graph::NodeIndex w : g.OutNeighbors(order_[head - 1])) {
+        NodeState& to = state_[w];
+        if (to.dist < 0) {
+          to.dist = next;
           order_[tail++] = w;
         }
-        if (dist_[w] == next) raw_[w] += norm_[v];
+        to.raw += to.dist == next ? count : 0.0;
       }
       if (head == levelEnd) {
         finishLevel(levelEnd, tail);
@@ -103,44 +102,46 @@ class SourceWalker {
     // Farthest first: every successor one step farther has its coefficient before v is seen.
     for (std::size_t k = tail; k-- > 0;) {
       const graph::NodeIndex v = order_[k];
-      const std::int32_t next = dist_[v] + 1;
+      NodeState& at = state_[v];
+      const std::int32_t next = at.dist + 1;
       double sum = 0.0;
       for (graph::NodeIndex w : g.OutNeighbors(v)) {
-        if (dist_[w] == next) sum += coef_[w];
+        const NodeState& to = state_[w];
+        sum += to.dist == next ? to.coef : 0.0;
       }
-      const double delta = norm_[v] > 0.0 ? norm_[v] * sum : 0.0;
+      const double delta = at.norm > 0.0 ? at.norm * sum : 0.0;
       if (v != source) scores[v] += delta;
       // A count that underflowed to zero on its level's scale passes nothing on.
-      coef_[v] = raw_[v] > 0.0 ? (1.0 + delta) / raw_[v] : 0.0;
+      at.coef = at.raw > 0.0 ? (1.0 + delta) / at.raw : 0.0;
     }
-    for (std::size_t k = 0; k < tail; ++k) {
-      const graph::NodeIndex v = order_[k];
-      dist_[v] = -1;
-      raw_[v] = 0.0;
-      norm_[v] = 0.0;
-      coef_[v] = 0.0;
-    }
+    for (std::size_t k = 0; k < tail; ++k) state_[order_[k]] = NodeState{};
   }
 
  private:
+  // Everything the walk keeps per node, together so that looking at a neighbour touches one
+  // cache line.
+  struct NodeState {
+    double raw = 0.0;        // shortest-path count, on the predecessors' scale
+    double norm = 0.0;       // shortest-path count, on the node's own level's scale
+    double coef = 0.0;       // (1 + delta) / raw, once the node's delta is final
+    std::int32_t dist = -1;  // -1 = not reached from the current source
+  };
+
   // The level order_[begin, end) has all its counts: fix their scale.
   void finishLevel(std::size_t begin, std::size_t end) {
     double maxCount = 0.0;
-    for (std::size_t k = begin; k < end; ++k) maxCount = std::max(maxCount, raw_[order_[k]]);
+    for (std::size_t k = begin; k < end; ++k) maxCount = std::max(maxCount, state_[order_[k]].raw);
     int exponent = 0;
     if (maxCount > 0x1p512 || (maxCount > 0.0 && maxCount < 0x1p-512)) {
       std::frexp(maxCount, &exponent);
     }
     for (std::size_t k = begin; k < end; ++k) {
-      const graph::NodeIndex w = order_[k];
-      norm_[w] = exponent == 0 ? raw_[w] : std::ldexp(raw_[w], -exponent);
+      NodeState& w = state_[order_[k]];
+      w.norm = exponent == 0 ? w.raw : std::ldexp(w.raw, -exponent);
     }
   }
 
-  std::vector<std::int32_t> dist_;  // -1 = not reached from the current source
-  std::vector<double> raw_;         // shortest-path count, on the predecessors' scale
-  std::vector<double> norm_;        // shortest-path count, on the node's own level's scale
-  std::vector<double> coef_;        // (1 + delta) / raw, once a node's delta is final
+  std::vector<NodeState> state_;
   std::vector<graph::NodeIndex> order_;
 };
 
