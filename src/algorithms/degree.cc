@@ -28,8 +28,11 @@ base::Error DegreeScorer::ValidateInput(const graph::Graph* g) const {
 
 base::Result<Scores> DegreeScorer::Calculate(const graph::Graph* g,
                                              const AlgorithmOptions* opts) const {
-  const AlgorithmOptions defaults = opts == nullptr ? DefaultOptions() : AlgorithmOptions{};
-  if (opts == nullptr) opts = &defaults;
+  AlgorithmOptions defaults;
+  if (opts == nullptr) {
+    defaults = DefaultOptions();
+    opts = &defaults;
+  }
   if (base::Error err = ValidateInput(g)) return err;
 
   const std::int64_t totalNodes = g->GetNodeCount();

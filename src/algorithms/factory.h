@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "algorithms/algorithm.h"
+#include "algorithms/result.h"  // complete CriticalityResult for callers of CalculateTopK
 #include "base/error.h"
 
 namespace corvane::algorithms {

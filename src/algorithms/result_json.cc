@@ -98,10 +98,25 @@ void writeOptionValue(base::JSONWriter& w, const OptionValue& value) {
       value);
 }
 
+// A close upper estimate of the document's size for the common case of strings without
+// escapes; one allocation then holds the whole document (touching fresh memory twice, as a
+// growing string does, costs more than writing it).
+std::size_t estimatedSize(const CriticalityResult& result) {
+  constexpr std::size_t kFixed = 512;    // keys, statistics, punctuation
+  constexpr std::size_t kPerNode = 256;  // member keys and numbers of one top node
+  std::size_t size = kFixed + result.Algorithm.size();
+  for (const TopNode& t : result.TopNodes) {
+    size += kPerNode + t.NodeID.size() + t.Metadata.FilePath.size() + t.Metadata.NodeType.size() +
+            t.Metadata.NodeName.size();
+  }
+  return size;
+}
+
 }  // namespace
 
 base::Result<std::string> EncodeResultJSON(const CriticalityResult& result) {
   base::JSONWriter w;
+  w.Reserve(estimatedSize(result));
   w.BeginObject();
   w.Key("algorithm");
   w.String(result.Algorithm);

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "base/number_format.h"
 
@@ -49,7 +50,6 @@ constexpr bool needsEscape(unsigned char c) {
 }  // namespace
 
 void AppendJSONString(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
   out += '"';
   std::size_t runStart = 0;
   std::size_t i = 0;

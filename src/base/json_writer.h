@@ -33,6 +33,9 @@ class JSONWriter {
   // A non-finite value is written as null and recorded; Status() then reports it.
   void Float(double value);
 
+  // Room for a document of about `bytes`, so a large document is built without regrowing.
+  void Reserve(std::size_t bytes) { out_.reserve(bytes); }
+
   // Empty unless a non-finite float was written.
   const Error& Status() const { return error_; }
   const std::string& Text() const { return out_; }
