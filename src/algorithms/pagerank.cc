@@ -5,9 +5,10 @@
 // an omission. No final normalisation takes place.
 //
 // A source's damped share (prev / outdeg) * d is the same for each of its edges, so it is computed
-// once per node and iteration; the per-node sums still add the shares in incoming-list order,
-// which keeps every bit of the result equal to the edge-by-edge form. Two score buffers are
-// swapped between iterations; nothing is allocated inside the loop.
+// once per node, right after its score, into a second buffer for the next iteration; the per-node
+// sums still add the shares in incoming-list order, which keeps every bit of the result equal to
+// the edge-by-edge form. One pass over nodes and incoming lists per iteration, and nothing is
+// allocated inside the loop.
 #include "algorithms/pagerank.h"
 
 #include <cmath>
@@ -39,26 +40,31 @@ ScoreRun computePageRank(const graph::Graph& g, const AlgorithmOptions& opts) {
   for (std::size_t i = 0; i < n; ++i) {
     outDegree[i] = static_cast<double>(g.OutDegree(static_cast<graph::NodeIndex>(i)));
   }
-  Scores prev(n, 1.0 / nodes);
-  Scores next(n);
+  // A node's damped share for the iteration that reads it; computed when its score is.
+  auto shareOf = [&outDegree, d](std::size_t i, double score) {
+    return outDegree[i] > 0 ? (score / outDegree[i]) * d : 0.0;
+  };
+  Scores scores(n, 1.0 / nodes);
   std::vector<double> share(n);
+  std::vector<double> nextShare(n);
+  for (std::size_t i = 0; i < n; ++i) share[i] = shareOf(i, scores[i]);
 
   std::int64_t iteration = 0;
   while (iteration < opts.MaxIterations) {
-    for (std::size_t i = 0; i < n; ++i) {
-      share[i] = outDegree[i] > 0 ? (prev[i] / outDegree[i]) * d : 0.0;
-    }
+    // Sums read only `share`, which holds the previous iteration's scores, so each score can be
+    // replaced in place.
     double maxDelta = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
       double score = teleport;
       for (graph::NodeIndex src : g.InNeighbors(static_cast<graph::NodeIndex>(i))) {
         score = share[src] + score;
       }
-      next[i] = score;
-      double delta = std::abs(score - prev[i]);
+      double delta = std::abs(score - scores[i]);
       if (delta > maxDelta) maxDelta = delta;
+      scores[i] = score;
+      nextShare[i] = shareOf(i, score);
     }
-    std::swap(prev, next);
+    std::swap(share, nextShare);
     ++iteration;
     if (maxDelta < opts.Tolerance) break;
   }
@@ -68,10 +74,10 @@ ScoreRun computePageRank(const graph::Graph& g, const AlgorithmOptions& opts) {
     const std::vector<double> freq = NodeFileFrequencies(g, *opts.GitData);
     for (std::size_t i = 0; i < n; ++i) {
       double gitBonus = freq[i] * opts.GitWeight;
-      prev[i] = prev[i] * (1.0 - opts.GitWeight) + gitBonus;
+      scores[i] = scores[i] * (1.0 - opts.GitWeight) + gitBonus;
     }
   }
-  run.Values = std::move(prev);
+  run.Values = std::move(scores);
   return run;
 }
 
