@@ -74,6 +74,8 @@ struct Parameter {
   std::string Description;
   std::optional<double> MinValue;
   std::optional<double> MaxValue;
+
+  bool operator==(const Parameter&) const = default;
 };
 
 struct AlgorithmInfo {
@@ -85,6 +87,8 @@ struct AlgorithmInfo {
   std::string Normalization;
   std::vector<Parameter> Parameters;
   std::string Version;
+
+  bool operator==(const AlgorithmInfo&) const = default;
 };
 
 struct CriticalityResult;  // result.h

@@ -4,6 +4,7 @@
 // (Finish), which keeps every list in acceptance order.
 #include "graph/graph.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace corvane::graph {
@@ -121,6 +122,13 @@ void Graph::AddEdge(NodeIndex source, NodeIndex target, TypeIndex type) {
   ++outCount_[source];
   ++inCount_[target];
   ++typeCounts_[type];
+}
+
+void Graph::ClearEdges() {
+  edges_.clear();
+  std::fill(outCount_.begin(), outCount_.end(), 0u);
+  std::fill(inCount_.begin(), inCount_.end(), 0u);
+  std::fill(typeCounts_.begin(), typeCounts_.end(), 0);
 }
 
 void Graph::Finish() {

@@ -59,6 +59,9 @@ class Graph {
   bool AddEdge(std::string_view sourceId, std::string_view targetId, std::string_view type);
   // Fast path for readers that resolved the endpoints themselves.
   void AddEdge(NodeIndex source, NodeIndex target, TypeIndex type);
+  // Drops every edge added so far; interned types stay known, with no edges. Used when an input
+  // names its edge list twice and the later list replaces the earlier one.
+  void ClearEdges();
   TypeIndex InternEdgeType(std::string_view type);
   std::optional<NodeIndex> FindNode(std::string_view id) const;
   // Builds the adjacency view. Must be called after the last AddEdge and before the dense
