@@ -5,7 +5,11 @@
 #include <memory>
 #include <string_view>
 
+#include "algorithms/betweenness.h"
+#include "algorithms/composite.h"
 #include "algorithms/degree.h"
+#include "algorithms/eigenvector.h"
+#include "algorithms/pagerank.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -22,6 +26,10 @@ std::unique_ptr<Algorithm> construct() {
 
 constexpr FactoryRow kRows[] = {
     {kDegree, &construct<NewDegreeScorer>},
+    {kPageRank, &construct<NewPageRankScorer>},
+    {kComposite, &construct<NewCompositeScorer>},
+    {kBetweenness, &construct<NewBetweennessScorer>},
+    {kEigenvector, &construct<NewEigenvectorScorer>},
 };
 
 }  // namespace

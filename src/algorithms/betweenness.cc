@@ -1,0 +1,297 @@
+// Betweenness centrality by Brandes' algorithm on the directed multigraph. From each source a
+// breadth-first walk over the outgoing edges of every type counts the shortest paths sigma to
+// each node (a parallel edge is a distinct path, so it adds its predecessor's count once more);
+// walking the visit order backwards, each predecessor v of w then receives the share
+// sigma(v) / sigma(w) * (1 + delta(w)). The walk visits nodes in non-decreasing distance, so its
+// own order serves for the backward pass and no sort is needed. The pass is written in "pull"
+// form: v sums (1 + delta(w)) / sigma(w) over its successors one step farther and multiplies by
+// sigma(v) once, which is the same quantity with one division per node instead of per edge.
+//
+// Every node is a source when the graph has at most 1000 nodes; a larger graph gets 1000
+// distinct sources from a uniform random permutation, drawn afresh on every call from a
+// process-wide generator seeded with the wall clock, and the sums are scaled up by n / 1000.
+// Four worker threads take sources from a shared atomic index; each adds its sources'
+// dependencies into its own dense score vector (memory grows with workers x nodes, never with
+// sources), and the calling thread sums the vectors, scales by the share of sources and by the
+// (n-1)(n-2) ordered pairs, blends change frequency and prints the progress lines.
+#include "algorithms/betweenness.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <numeric>
+#include <ostream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "algorithms/git_blend.h"
+
+namespace corvane::algorithms {
+namespace {
+
+constexpr std::int64_t kMaxNodes = 10000;
+constexpr std::size_t kSampleSize = 1000;
+constexpr std::size_t kWorkers = 4;
+constexpr std::size_t kProgressInterval = 100;
+
+// The sources: every node in index order when there are at most kSampleSize nodes (no random
+// number is drawn), else kSampleSize distinct nodes from a uniform random permutation.
+std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t sampleSize) {
+  std::vector<graph::NodeIndex> nodes(n);
+  std::iota(nodes.begin(), nodes.end(), graph::NodeIndex{0});
+  if (sampleSize >= n) return nodes;
+
+  static std::mutex generatorMutex;
+  static std::mt19937_64 generator;
+  {
+    std::lock_guard<std::mutex> lock(generatorMutex);
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    generator.seed(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::shuffle(nodes.begin(), nodes.end(), generator);
+  }
+  nodes.resize(sampleSize);
+  return nodes;
+}
+
+// One worker's buffers, sized to the graph once and reset after each source only where the
+// walk touched them.
+//
+// Path counts grow exponentially with depth on layered graphs (a chain of 1100 diamonds has
+// 2^1100 shortest paths) and would overflow a double. Only ratios of counts between consecutive
+// levels matter, so once a level is complete its counts are rescaled by a power of two whenever
+// they leave [2^-512, 2^512]; the scaling is exact, so graphs that never need it get exactly the
+// plain double arithmetic. `raw` keeps each node's count on its predecessors' scale (the
+// divisor of its predecessors' shares), `norm` the count on its own level's scale (what its
+// successors add up).
+class SourceWalker {
+ public:
+  explicit SourceWalker(std::size_t n) : state_(n), order_(n) {}
+
+  // Adds the dependencies of every node on `source` into `scores`.
+  void accumulate(const graph::Graph& g, graph::NodeIndex source, Scores& scores) {
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    order_[tail++] = source;
+    state_[source] = NodeState{.raw = 1.0, .norm = 1.0, .coef = 0.0, .dist = 0};
+    std::size_t levelEnd = tail;
+    while (head < tail) {
+      const NodeState& from = state_[order_[head++]];
+      const std::int32_t next = from.dist + 1;
+      const double count = from.norm;
+      for (graph::NodeIndex w : g.OutNeighbors(order_[head - 1])) {
+        NodeState& to = state_[w];
+        if (to.dist < 0) {
+          to.dist = next;
+          order_[tail++] = w;
+        }
+        to.raw += to.dist == next ? count : 0.0;
+      }
+      if (head == levelEnd) {
+        finishLevel(levelEnd, tail);
+        levelEnd = tail;
+      }
+    }
+    // Farthest first: every successor one step farther has its coefficient before v is seen.
+    for (std::size_t k = tail; k-- > 0;) {
+      const graph::NodeIndex v = order_[k];
+      NodeState& at = state_[v];
+      const std::int32_t next = at.dist + 1;
+      double sum = 0.0;
+      for (graph::NodeIndex w : g.OutNeighbors(v)) {
+        const NodeState& to = state_[w];
+        sum += to.dist == next ? to.coef : 0.0;
+      }
+      const double delta = at.norm > 0.0 ? at.norm * sum : 0.0;
+      if (v != source) scores[v] += delta;
+      // A count that underflowed to zero on its level's scale passes nothing on.
+      at.coef = at.raw > 0.0 ? (1.0 + delta) / at.raw : 0.0;
+    }
+    for (std::size_t k = 0; k < tail; ++k) state_[order_[k]] = NodeState{};
+  }
+
+ private:
+  // Everything the walk keeps per node, together so that looking at a neighbour touches one
+  // cache line.
+  struct NodeState {
+    double raw = 0.0;        // shortest-path count, on the predecessors' scale
+    double norm = 0.0;       // shortest-path count, on the node's own level's scale
+    double coef = 0.0;       // (1 + delta) / raw, once the node's delta is final
+    std::int32_t dist = -1;  // -1 = not reached from the current source
+  };
+
+  // The level order_[begin, end) has all its counts: fix their scale.
+  void finishLevel(std::size_t begin, std::size_t end) {
+    double maxCount = 0.0;
+    for (std::size_t k = begin; k < end; ++k) maxCount = std::max(maxCount, state_[order_[k]].raw);
+    int exponent = 0;
+    if (maxCount > 0x1p512 || (maxCount > 0.0 && maxCount < 0x1p-512)) {
+      std::frexp(maxCount, &exponent);
+    }
+    for (std::size_t k = begin; k < end; ++k) {
+      NodeState& w = state_[order_[k]];
+      w.norm = exponent == 0 ? w.raw : std::ldexp(w.raw, -exponent);
+    }
+  }
+
+  std::vector<NodeState> state_;
+  std::vector<graph::NodeIndex> order_;
+};
+
+// The unscaled sums over all sources. Workers write only their own vector; the calling thread
+// reads them after every worker has been joined.
+Scores calculateParallel(const graph::Graph& g, const std::vector<graph::NodeIndex>& sources) {
+  const std::size_t n = static_cast<std::size_t>(g.GetNodeCount());
+  std::vector<Scores> perWorker(kWorkers);
+  std::atomic<std::size_t> nextSource{0};
+  auto worker = [&g, &sources, &nextSource, n](Scores& local) {
+    SourceWalker walker(n);
+    local.assign(n, 0.0);
+    for (std::size_t i = nextSource.fetch_add(1, std::memory_order_relaxed); i < sources.size();
+         i = nextSource.fetch_add(1, std::memory_order_relaxed)) {
+      walker.accumulate(g, sources[i], local);
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(kWorkers);
+    for (std::size_t w = 0; w < kWorkers; ++w) {
+      try {
+        threads.emplace_back(worker, std::ref(perWorker[w]));
+      } catch (const std::system_error&) {
+        break;  // the workers already started, or the calling thread below, take every source
+      }
+    }
+    if (threads.empty()) worker(perWorker[0]);
+  }  // joins the workers
+
+  Scores total(n, 0.0);
+  for (const Scores& local : perWorker) {
+    if (local.empty()) continue;
+    for (std::size_t i = 0; i < n; ++i) total[i] = local[i] + total[i];
+  }
+  return total;
+}
+
+base::Result<Scores> computeBetweenness(const graph::Graph& g, const AlgorithmOptions& opts) {
+  std::ostream* progress = opts.Verbose ? opts.Progress : nullptr;
+  if (progress != nullptr) {
+    *progress << "Computing betweenness centrality with sample size: " << kSampleSize << "\n";
+  }
+  const std::size_t n = static_cast<std::size_t>(g.GetNodeCount());
+  const std::size_t sampleSize = n > kSampleSize ? kSampleSize : n;
+  const std::vector<graph::NodeIndex> sources = selectRandomSample(n, sampleSize);
+
+  Scores scores = calculateParallel(g, sources);
+  if (progress != nullptr) {
+    for (std::size_t done = kProgressInterval; done <= sources.size(); done += kProgressInterval) {
+      *progress << "  Processed " << done << "/" << sources.size() << " nodes\n";
+    }
+  }
+
+  if (n > 2) {
+    const auto nodes = static_cast<std::int64_t>(n);
+    const double normalizationFactor = static_cast<double>((nodes - 1) * (nodes - 2));
+    const double sampleRatio = static_cast<double>(n) / static_cast<double>(sampleSize);
+    for (double& score : scores) score = score * sampleRatio / normalizationFactor;
+  }
+  if (BlendsGitFrequency(opts)) {
+    const std::vector<double> freq = NodeFileFrequencies(g, *opts.GitData);
+    for (std::size_t i = 0; i < n; ++i) {
+      double gitBonus = freq[i] * opts.GitWeight;
+      scores[i] = ((1.0 - opts.GitWeight) * scores[i]) + gitBonus;
+    }
+  }
+  return scores;
+}
+
+}  // namespace
+
+base::Result<Scores> BetweennessScorer::Calculate(const graph::Graph* g,
+                                                  const AlgorithmOptions* opts) const {
+  AlgorithmOptions defaults;
+  const AlgorithmOptions& o = opts != nullptr ? *opts : (defaults = DefaultOptions());
+  if (base::Error err = ValidateInput(g)) return err;
+  return computeBetweenness(*g, o);
+}
+
+base::Result<CriticalityResult> BetweennessScorer::CalculateTopK(
+    const graph::Graph* g, std::int64_t k, const AlgorithmOptions* opts) const {
+  return AssembleTopK(
+      g, k, opts, "betweenness_centrality",
+      [this, g](const AlgorithmOptions& o) -> base::Result<ScoreRun> {
+        base::Result<Scores> scores = Calculate(g, &o);
+        if (!scores.ok()) return scores.error();
+        return ScoreRun{.Values = std::move(scores).value()};
+      },
+      [](const AlgorithmOptions& o) {
+        return OptionsMap{
+            {"sample_size", static_cast<std::int64_t>(kSampleSize)},
+            {"parallel", true},
+            {"workers", static_cast<std::int64_t>(kWorkers)},
+            {"edge_types", o.EdgeTypes},
+            {"use_git_frequency", o.UseGitFrequency},
+            {"git_weight", o.GitWeight},
+        };
+      });
+}
+
+AlgorithmInfo BetweennessScorer::GetInfo() const {
+  return AlgorithmInfo{
+      .Name = "betweenness_centrality",
+      .Description =
+          "Calculates betweenness centrality using Brandes' algorithm with sampling optimization",
+      .Complexity = "O(V * E) for exact, O(k * E) for approximate where k is sample size",
+      .InputEdges = {"CALLS"},
+      .OutputRange = {0.0, 1.0},
+      .Normalization = "Normalized by (n-1)(n-2) for directed graphs",
+      .Parameters =
+          {
+              Parameter{"sample_size", "integer", std::int64_t{1000},
+                        "Number of source nodes to sample (0 = exact computation)", std::nullopt,
+                        std::nullopt},
+              Parameter{"parallel", "boolean", true,
+                        "Enable parallel processing with multiple workers", std::nullopt,
+                        std::nullopt},
+              Parameter{"workers", "integer", std::int64_t{4},
+                        "Number of worker tasks used for parallel processing", std::nullopt,
+                        std::nullopt},
+              Parameter{"git_weight", "float", 0.3,
+                        "Weight for git frequency integration (0.0 = no git weighting, 1.0 = "
+                        "only git)",
+                        0.0, 1.0},
+              Parameter{"use_git_frequency", "boolean", false,
+                        "Whether to incorporate git change frequency into scoring", std::nullopt,
+                        std::nullopt},
+          },
+      .Version = "2.0",
+  };
+}
+
+base::Error BetweennessScorer::ValidateInput(const graph::Graph* g) const {
+  if (g == nullptr) return NewInvalidInput("graph is nil");
+  const std::int64_t n = g->GetNodeCount();
+  if (n == 0) return NewInvalidInput("graph has no nodes");
+  if (n > kMaxNodes) {
+    return NewInvalidInput("graph too large for betweenness centrality: " + std::to_string(n) +
+                           " nodes (max: " + std::to_string(kMaxNodes) + ")");
+  }
+  if (g->GetEdgeCountByType("CALLS") == 0) {
+    return NewInvalidInput(
+        "graph has no CALLS edges - betweenness centrality requires connections");
+  }
+  return {};
+}
+
+std::unique_ptr<BetweennessScorer> NewBetweennessScorer() {
+  return std::make_unique<BetweennessScorer>();
+}
+
+}  // namespace corvane::algorithms

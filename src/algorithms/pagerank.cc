@@ -1,0 +1,166 @@
+// PageRank over the dense adjacency view. Every node starts at 1/n; each iteration gives a node
+// (1-d)/n plus, for every incoming edge in list order, the damped share of its source's previous
+// score. Rank held by a node without outgoing edges is not passed on and not redistributed, so
+// the scores of a graph with such nodes sum to less than one; this is the intended measure, not
+// an omission. No final normalisation takes place.
+//
+// A source's damped share (prev / outdeg) * d is the same for each of its edges, so it is computed
+// once per node, right after its score, into a second buffer for the next iteration; the per-node
+// sums still add the shares in incoming-list order, which keeps every bit of the result equal to
+// the edge-by-edge form. One pass over nodes and incoming lists per iteration, and nothing is
+// allocated inside the loop.
+#include "algorithms/pagerank.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "algorithms/git_blend.h"
+
+namespace corvane::algorithms {
+namespace {
+
+constexpr std::int64_t kMaxNodes = 50000;
+
+// The scores and the number of iterations that ran, on a graph that passed validation.
+ScoreRun computePageRank(const graph::Graph& g, const AlgorithmOptions& opts) {
+  const std::size_t n = static_cast<std::size_t>(g.GetNodeCount());
+  ScoreRun run;
+  if (n <= 1) {
+    run.Values.assign(n, 0.0);
+    return run;
+  }
+  const double d = opts.DampingFactor;
+  const double nodes = static_cast<double>(n);
+  const double teleport = (1.0 - d) / nodes;
+
+  std::vector<double> outDegree(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    outDegree[i] = static_cast<double>(g.OutDegree(static_cast<graph::NodeIndex>(i)));
+  }
+  // A node's damped share for the iteration that reads it; computed when its score is.
+  auto shareOf = [&outDegree, d](std::size_t i, double score) {
+    return outDegree[i] > 0 ? (score / outDegree[i]) * d : 0.0;
+  };
+  Scores scores(n, 1.0 / nodes);
+  std::vector<double> share(n);
+  std::vector<double> nextShare(n);
+  for (std::size_t i = 0; i < n; ++i) share[i] = shareOf(i, scores[i]);
+
+  std::int64_t iteration = 0;
+  while (iteration < opts.MaxIterations) {
+    // Sums read only `share`, which holds the previous iteration's scores, so each score can be
+    // replaced in place.
+    double maxDelta = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      double score = teleport;
+      for (graph::NodeIndex src : g.InNeighbors(static_cast<graph::NodeIndex>(i))) {
+        score = share[src] + score;
+      }
+      double delta = std::abs(score - scores[i]);
+      if (delta > maxDelta) maxDelta = delta;
+      scores[i] = score;
+      nextShare[i] = shareOf(i, score);
+    }
+    std::swap(share, nextShare);
+    ++iteration;
+    if (maxDelta < opts.Tolerance) break;
+  }
+  run.Iterations = iteration;
+
+  if (BlendsGitFrequency(opts)) {
+    const std::vector<double> freq = NodeFileFrequencies(g, *opts.GitData);
+    for (std::size_t i = 0; i < n; ++i) {
+      double gitBonus = freq[i] * opts.GitWeight;
+      scores[i] = scores[i] * (1.0 - opts.GitWeight) + gitBonus;
+    }
+  }
+  run.Values = std::move(scores);
+  return run;
+}
+
+base::Result<ScoreRun> runPageRank(const PageRankScorer& scorer, const graph::Graph* g,
+                                   const AlgorithmOptions& opts) {
+  if (base::Error err = scorer.ValidateInput(g)) return err;
+  return computePageRank(*g, opts);
+}
+
+}  // namespace
+
+base::Result<Scores> PageRankScorer::Calculate(const graph::Graph* g,
+                                               const AlgorithmOptions* opts) const {
+  AlgorithmOptions defaults;
+  const AlgorithmOptions& o = opts != nullptr ? *opts : (defaults = DefaultOptions());
+  base::Result<ScoreRun> run = runPageRank(*this, g, o);
+  if (!run.ok()) return run.error();
+  return std::move(run->Values);
+}
+
+base::Result<CriticalityResult> PageRankScorer::CalculateTopK(const graph::Graph* g, std::int64_t k,
+                                                              const AlgorithmOptions* opts) const {
+  return AssembleTopK(
+      g, k, opts, "pagerank",
+      [this, g](const AlgorithmOptions& o) { return runPageRank(*this, g, o); },
+      [](const AlgorithmOptions& o) {
+        return OptionsMap{
+            {"damping_factor", o.DampingFactor},
+            {"max_iterations", o.MaxIterations},
+            {"tolerance", o.Tolerance},
+            {"edge_types", o.EdgeTypes},
+            {"use_git_frequency", o.UseGitFrequency},
+            {"git_weight", o.GitWeight},
+        };
+      },
+      /*reportIterations=*/true);
+}
+
+AlgorithmInfo PageRankScorer::GetInfo() const {
+  return AlgorithmInfo{
+      .Name = "pagerank",
+      .Description = "Calculates PageRank centrality using random walk with damping",
+      .Complexity = "O(k * E) where k is iterations and E is edges",
+      .InputEdges = {"CALLS"},
+      .OutputRange = {0.0, std::numeric_limits<double>::infinity()},
+      .Normalization = "Probabilistic normalization (sum of all scores \u2248 number of nodes)",
+      .Parameters =
+          {
+              Parameter{"damping_factor", "float", 0.85,
+                        "Probability of following links vs random jump (higher = more "
+                        "link-following)",
+                        0.1, 0.99},
+              Parameter{"max_iterations", "integer", std::int64_t{100},
+                        "Maximum number of iterations before stopping", std::nullopt, std::nullopt},
+              Parameter{"tolerance", "float", 1e-6,
+                        "Convergence threshold (smaller = more precise)", 1e-10, 0.001},
+              Parameter{"git_weight", "float", 0.3,
+                        "Weight for git frequency integration (0.0 = no git weighting, 1.0 = "
+                        "only git)",
+                        0.0, 1.0},
+              Parameter{"use_git_frequency", "boolean", false,
+                        "Whether to incorporate git change frequency into scoring", std::nullopt,
+                        std::nullopt},
+          },
+      .Version = "2.0",
+  };
+}
+
+base::Error PageRankScorer::ValidateInput(const graph::Graph* g) const {
+  if (g == nullptr) return NewInvalidInput("graph is nil");
+  const std::int64_t n = g->GetNodeCount();
+  if (n == 0) return NewInvalidInput("graph has no nodes");
+  if (n > kMaxNodes) {
+    return NewInvalidInput("graph too large for PageRank: " + std::to_string(n) +
+                           " nodes (max: " + std::to_string(kMaxNodes) + ")");
+  }
+  if (g->GetEdgeCountByType("CALLS") == 0) {
+    return NewInvalidInput(
+        "graph has no CALLS edges - PageRank requires at least some connections");
+  }
+  return {};
+}
+
+std::unique_ptr<PageRankScorer> NewPageRankScorer() { return std::make_unique<PageRankScorer>(); }
+
+}  // namespace corvane::algorithms
