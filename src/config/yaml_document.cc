@@ -4,7 +4,8 @@
 //   - an alias must name an anchor completed earlier in the document (libyaml does not check);
 //     an anchor counts only once its node is complete, so no alias can form a cycle;
 //   - a key may occur once per mapping (keys compare by text and by whether they read as a
-//     string, so `1` and "1" differ but `a` and 'a' are the same key);
+//     string, so `1` and "1" differ but `a` and 'a' are the same key); the keys are checked
+//     when the mapping is complete, and the first repeated key in text order is reported;
 //   - nesting stops at kMaxYamlDepth, which also keeps libyaml's slow handling of very deep flow
 //     collections short;
 //   - aliases share nodes, so the tree stays as small as the text, but whoever walks the tree
@@ -16,8 +17,10 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -100,7 +103,11 @@ class Composer {
   struct Open {
     NodeId id;
     std::string anchor;
-    std::unordered_map<std::string, int> keyLines;  // mappings: key identity -> line
+    std::size_t firstPending;  // where this collection's children start in pending_
+  };
+  struct Pending {
+    NodeId id;
+    int line;  // where the child (or the alias naming it) stands
   };
 
   base::Error handle(const yaml_event_t& event, bool& done) {
@@ -118,12 +125,14 @@ class Composer {
         node.line = line;
         node.plain = isResolvingTag(tag) ||
                      (s.style == YAML_PLAIN_SCALAR_STYLE && tag != kStrTag && tag != "!");
-        node.text.assign(reinterpret_cast<const char*>(s.value), s.length);
+        node.textOffset = doc_.texts.size();
+        node.textSize = s.length;
+        doc_.texts.append(reinterpret_cast<const char*>(s.value), s.length);
         NodeId id = 0;
-        if (base::Error err = addNode(std::move(node), id)) return err;
-        sizes_.push_back(1);
+        if (base::Error err = addNode(node, id)) return err;
         registerAnchor(asView(s.anchor), id);
-        return attach(id, line);
+        attach(id, line);
+        return {};
       }
       case YAML_SEQUENCE_START_EVENT:
       case YAML_MAPPING_START_EVENT: {
@@ -136,20 +145,15 @@ class Composer {
         node.kind = mapping ? YamlNode::Kind::kMapping : YamlNode::Kind::kSequence;
         node.line = line;
         NodeId id = 0;
-        if (base::Error err = addNode(std::move(node), id)) return err;
-        sizes_.push_back(1);
+        if (base::Error err = addNode(node, id)) return err;
         const yaml_char_t* anchor =
             mapping ? event.data.mapping_start.anchor : event.data.sequence_start.anchor;
-        stack_.push_back(Open{id, std::string(asView(anchor)), {}});
+        stack_.push_back(Open{id, std::string(asView(anchor)), pending_.size()});
         return {};
       }
       case YAML_SEQUENCE_END_EVENT:
-      case YAML_MAPPING_END_EVENT: {
-        Open open = std::move(stack_.back());
-        stack_.pop_back();
-        registerAnchor(open.anchor, open.id);
-        return attach(open.id, doc_.nodes[open.id].line);
-      }
+      case YAML_MAPPING_END_EVENT:
+        return close();
       case YAML_ALIAS_EVENT: {
         std::string_view name = asView(event.data.alias.anchor);
         auto it = anchors_.find(std::string(name));
@@ -163,19 +167,21 @@ class Composer {
                                   ": aliases expand the document beyond " +
                                   std::to_string(kMaxAliasExpansion) + " nodes");
         }
-        return attach(it->second, line);
+        attach(it->second, line);
+        return {};
       }
       default:  // stream and document start, no-op
         return {};
     }
   }
 
-  base::Error addNode(YamlNode node, NodeId& id) {
+  base::Error addNode(const YamlNode& node, NodeId& id) {
     if (doc_.nodes.size() >= std::numeric_limits<NodeId>::max()) {
       return base::Error::New("yaml: document has too many nodes");
     }
     id = static_cast<NodeId>(doc_.nodes.size());
-    doc_.nodes.push_back(std::move(node));
+    doc_.nodes.push_back(node);
+    sizes_.push_back(1);
     return {};
   }
 
@@ -184,35 +190,80 @@ class Composer {
   }
 
   // Adds a completed node (or an alias's target) to the open collection, or makes it the root.
-  base::Error attach(NodeId id, int line) {
+  void attach(NodeId id, int line) {
     if (stack_.empty()) {
       doc_.root = id;
-      return {};
+      return;
     }
-    Open& parent = stack_.back();
-    YamlNode& parentNode = doc_.nodes[parent.id];
-    if (parentNode.kind == YamlNode::Kind::kMapping && parentNode.children.size() % 2 == 0) {
-      const YamlNode& key = doc_.nodes[id];
-      if (key.kind == YamlNode::Kind::kScalar) {
-        bool isString = !key.plain || ResolvePlain(key.text) == ScalarKind::kString;
-        std::string identity = (isString ? "s:" : "o:") + key.text;
-        auto [it, inserted] = parent.keyLines.emplace(std::move(identity), line);
-        if (!inserted) {
-          return base::Error::New("yaml: line " + std::to_string(line) + ": mapping key \"" +
-                                  key.text + "\" already defined at line " +
-                                  std::to_string(it->second));
-        }
-      }
+    pending_.push_back(Pending{id, line});
+    sizes_[stack_.back().id] += sizes_[id];
+  }
+
+  // Completes the innermost collection: checks a mapping's keys, moves the children into the
+  // document, registers the anchor and attaches the collection to its parent.
+  base::Error close() {
+    Open open = std::move(stack_.back());
+    stack_.pop_back();
+    YamlNode& node = doc_.nodes[open.id];
+    auto first = pending_.begin() + static_cast<std::ptrdiff_t>(open.firstPending);
+    if (node.kind == YamlNode::Kind::kMapping) {
+      if (base::Error err = checkKeys(open.firstPending)) return err;
     }
-    parentNode.children.push_back(id);
-    sizes_[parent.id] += sizes_[id];
+    node.childOffset = doc_.children.size();
+    node.childCount = static_cast<std::uint32_t>(pending_.end() - first);
+    for (auto it = first; it != pending_.end(); ++it) doc_.children.push_back(it->id);
+    pending_.erase(first, pending_.end());
+    registerAnchor(open.anchor, open.id);
+    attach(open.id, doc_.nodes[open.id].line);
     return {};
   }
+
+  // Fails on the first key (in text order) that repeats an earlier key of the same mapping.
+  // Keys are sorted rather than hashed, which costs no allocation per key.
+  base::Error checkKeys(std::size_t firstPending) {
+    keys_.clear();
+    for (std::size_t i = firstPending; i < pending_.size(); i += 2) {
+      const YamlNode& key = doc_.nodes[pending_[i].id];
+      if (key.kind != YamlNode::Kind::kScalar) continue;
+      bool isString = !key.plain || ResolvePlain(doc_.Text(key)) == ScalarKind::kString;
+      keys_.push_back(Key{isString, doc_.Text(key), i});
+    }
+    if (keys_.size() < 2) return {};
+    std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+      return std::tie(a.isString, a.text, a.position) < std::tie(b.isString, b.text, b.position);
+    });
+    const Key* repeat = nullptr;
+    const Key* original = nullptr;
+    for (std::size_t i = 1; i < keys_.size(); ++i) {
+      const Key& a = keys_[i - 1];
+      const Key& b = keys_[i];
+      if (a.isString != b.isString || a.text != b.text) continue;
+      bool firstRepeatOfGroup =
+          i < 2 || keys_[i - 2].isString != a.isString || keys_[i - 2].text != a.text;
+      if (firstRepeatOfGroup && (repeat == nullptr || b.position < repeat->position)) {
+        repeat = &b;
+        original = &a;
+      }
+    }
+    if (repeat == nullptr) return {};
+    return base::Error::New("yaml: line " + std::to_string(pending_[repeat->position].line) +
+                            ": mapping key \"" + std::string(repeat->text) +
+                            "\" already defined at line " +
+                            std::to_string(pending_[original->position].line));
+  }
+
+  struct Key {
+    bool isString;
+    std::string_view text;
+    std::size_t position;  // in pending_
+  };
 
   yaml_parser_t parser_;
   YamlDocument doc_;
   std::vector<std::uint64_t> sizes_;  // expanded node count of each node, aliases included
   std::vector<Open> stack_;
+  std::vector<Pending> pending_;  // children of the open collections, innermost last
+  std::vector<Key> keys_;         // scratch for checkKeys
   std::unordered_map<std::string, NodeId> anchors_;
   std::uint64_t aliasExpansion_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,27 @@ struct YamlNode {
   // tagged as a string); quoted, block and string-tagged scalars are always strings.
   bool plain = false;
   int line = 0;  // 1-based line of the node's start
-  std::string text;
-  // Sequence items, or mapping keys and values alternating (key, value, key, value, ...).
-  std::vector<NodeId> children;
+  std::uint32_t childCount = 0;
+  std::size_t childOffset = 0;  // into YamlDocument::children
+  std::size_t textOffset = 0;   // into YamlDocument::texts
+  std::size_t textSize = 0;
 };
 
+// Nodes refer to their texts and children by position in two shared arrays, which keeps a
+// node small and a large document to a few allocations.
 struct YamlDocument {
   std::vector<YamlNode> nodes;
+  std::string texts;
+  // Sequence items, or mapping keys and values alternating (key, value, key, value, ...).
+  std::vector<NodeId> children;
   std::optional<NodeId> root;  // absent for a stream without a document
+
+  std::string_view Text(const YamlNode& node) const {
+    return std::string_view(texts).substr(node.textOffset, node.textSize);
+  }
+  std::span<const NodeId> Children(const YamlNode& node) const {
+    return std::span<const NodeId>(children).subspan(node.childOffset, node.childCount);
+  }
 };
 
 // Composes the first document of `text`. Errors read "yaml: line N: ..." (or "yaml: ..." when

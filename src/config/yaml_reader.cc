@@ -9,6 +9,7 @@
 // composed document's alias-expanded size.
 #include "config/yaml_reader.h"
 
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -38,11 +39,11 @@ constexpr std::string_view typeName() {
 }
 
 // Shortens a value for a message without splitting a UTF-8 sequence.
-std::string shortened(const std::string& text) {
-  if (text.size() <= kMaxQuotedValue) return text;
+std::string shortened(std::string_view text) {
+  if (text.size() <= kMaxQuotedValue) return std::string(text);
   std::size_t cut = kMaxQuotedValue;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "...";
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 class Decoder {
@@ -64,7 +65,7 @@ class Decoder {
   const YamlNode& node(NodeId id) const { return doc_.nodes[id]; }
 
   ScalarKind kindOf(const YamlNode& n) const {
-    return n.plain ? ResolvePlain(n.text) : ScalarKind::kString;
+    return n.plain ? ResolvePlain(doc_.Text(n)) : ScalarKind::kString;
   }
 
   bool isNull(const YamlNode& n) const {
@@ -98,7 +99,7 @@ class Decoder {
             text += "!!str";
             break;
         }
-        text += " `" + shortened(n.text) + "`";
+        text += " `" + shortened(doc_.Text(n)) + "`";
         break;
       }
     }
@@ -110,7 +111,7 @@ class Decoder {
   void decode(NodeId id, std::string& out) {
     const YamlNode& n = node(id);
     if (n.kind != YamlNode::Kind::kScalar) return mismatch(n, typeName<std::string>());
-    if (!isNull(n)) out = n.text;
+    if (!isNull(n)) out = doc_.Text(n);
   }
 
   void decode(NodeId id, std::int64_t& out) {
@@ -118,7 +119,7 @@ class Decoder {
     if (isNull(n)) return;
     std::int64_t value = 0;
     if (n.kind != YamlNode::Kind::kScalar || kindOf(n) != ScalarKind::kInt ||
-        ParseInt(n.text, value) != NumberStatus::kOk) {
+        ParseInt(doc_.Text(n), value) != NumberStatus::kOk) {
       return mismatch(n, typeName<std::int64_t>());
     }
     out = value;
@@ -130,7 +131,7 @@ class Decoder {
     double value = 0;
     ScalarKind kind = n.kind == YamlNode::Kind::kScalar ? kindOf(n) : ScalarKind::kString;
     if ((kind != ScalarKind::kInt && kind != ScalarKind::kFloat) ||
-        ParseFloat(n.text, value) != NumberStatus::kOk) {
+        ParseFloat(doc_.Text(n), value) != NumberStatus::kOk) {
       return mismatch(n, typeName<double>());
     }
     out = value;
@@ -141,7 +142,7 @@ class Decoder {
     if (isNull(n)) return;
     std::optional<bool> value;
     if (n.kind == YamlNode::Kind::kScalar && kindOf(n) == ScalarKind::kBool) {
-      value = ParseBool(n.text);
+      value = ParseBool(doc_.Text(n));
     }
     if (!value) return mismatch(n, typeName<bool>());
     out = *value;
@@ -158,8 +159,8 @@ class Decoder {
       return mismatch(n, "[]" + std::string(typeName<T>()));
     }
     std::vector<T> items;
-    items.reserve(n.children.size());
-    for (NodeId child : n.children) {
+    items.reserve(n.childCount);
+    for (NodeId child : doc_.Children(n)) {
       T item{};
       decode(child, item);
       items.push_back(std::move(item));
@@ -172,12 +173,14 @@ class Decoder {
     const YamlNode& n = node(id);
     if (isNull(n)) return;
     if (n.kind != YamlNode::Kind::kMapping) return mismatch(n, typeName<Record>());
-    for (std::size_t i = 0; i + 1 < n.children.size(); i += 2) {
-      const YamlNode& key = node(n.children[i]);
+    std::span<const NodeId> children = doc_.Children(n);
+    for (std::size_t i = 0; i + 1 < children.size(); i += 2) {
+      const YamlNode& key = node(children[i]);
       if (key.kind != YamlNode::Kind::kScalar || kindOf(key) != ScalarKind::kString) continue;
-      NodeId value = n.children[i + 1];
+      std::string_view name = doc_.Text(key);
+      NodeId value = children[i + 1];
       ForEachField<Record>([&](const auto& f) {
-        if (f.key == key.text) decode(value, out.*(f.member));
+        if (f.key == name) decode(value, out.*(f.member));
       });
     }
   }

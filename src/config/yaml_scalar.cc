@@ -237,11 +237,18 @@ bool looksSexagesimal(std::string_view text) {
   return i == s.size();
 }
 
-// Digits, underscores, at most one point and an optional exponent: the YAML 1.1 number forms
-// that the reader's stricter rules do not cover ("1_000.5", "1_0e3").
+// Digits, underscores, at most one point and an optional exponent, or a base prefix with digits
+// and underscores: the YAML 1.1 number forms that the reader's stricter rules do not cover
+// ("1_000.5", "1_0e3", "0x_1").
 bool looksLikeLooseNumber(std::string_view text) {
   bool negative = false;
   std::string_view s = stripSign(text, negative);
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'o' || s[1] == 'b')) {
+    for (char c : s.substr(2)) {
+      if (c != '_' && digitValue(c) > 15) return false;
+    }
+    return true;
+  }
   std::size_t i = 0;
   bool digit = false;
   int points = 0;
@@ -363,6 +370,7 @@ bool NeedsQuotes(std::string_view text) {
   if (looksLikeTimestamp(text) || looksSexagesimal(text) || looksLikeLooseNumber(text)) {
     return true;
   }
+  if (text == "=" || text == "<<") return true;  // the YAML 1.1 value and merge keys
   constexpr std::string_view kIndicators = "-?:,[]{}#&*!|>'\"%@`";
   if (kIndicators.find(text.front()) != std::string_view::npos) return true;
   auto isBlank = [](char c) { return c == ' ' || c == '\t'; };

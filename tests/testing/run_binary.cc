@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 extern char** environ;
@@ -128,9 +127,15 @@ std::string TempDir::Write(const std::string& name, const std::string& content) 
 }
 
 bool IsFatalLine(const std::string& text, const std::string& message) {
-  static const std::regex prefix(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )");
-  if (text.size() < 20 || !std::regex_search(text.substr(0, 20), prefix)) return false;
-  return text.substr(20) == message + "\n";
+  // "YYYY/MM/DD HH:MM:SS ": digits everywhere but at the separator positions.
+  static constexpr char kShape[] = "dddd/dd/dd dd:dd:dd ";
+  if (text.size() < 20) return false;
+  for (std::size_t i = 0; i < 20; ++i) {
+    char want = kShape[i];
+    bool ok = want == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == want;
+    if (!ok) return false;
+  }
+  return text.compare(20, std::string::npos, message + "\n") == 0;
 }
 
 }  // namespace corvane::testing
