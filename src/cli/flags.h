@@ -1,5 +1,5 @@
-// The command line: the sixteen flags with their defaults, the parser with the syntax and error
-// lines the user sees, and the usage text.
+// corvane's command line: the sixteen flags with their defaults, their parsing (syntax and error
+// lines from the shared parser in cli/flag_parser.h) and the usage text.
 #ifndef CORVANE_CLI_FLAGS_H_
 #define CORVANE_CLI_FLAGS_H_
 
@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "cli/flag_parser.h"
 
 namespace corvane::cli {
 
@@ -36,28 +38,12 @@ struct Flags {
   bool generateConfig = false;
 };
 
-enum class ParseStatus {
-  kOk,
-  kHelp,   // -h / -help: print the usage text, exit status 0
-  kError,  // syntax error: print `errorLine`, then the usage text, exit status 2
-};
-
-struct ParseOutcome {
-  ParseStatus status = ParseStatus::kOk;
-  std::string errorLine;  // without its newline
-};
-
 // Parses the arguments that follow the invocation name into `flags`. Parsing stops at the first
 // non-flag argument (or after "--"); what follows is ignored.
 ParseOutcome ParseFlags(std::span<const std::string> args, Flags& flags);
 
 // The usage text with the invocation name in its four places; ends with an empty line.
 std::string UsageText(std::string_view argv0);
-
-// A string in double quotes with backslash escapes, as the error lines show values: \" and \\,
-// \a \b \f \n \r \t \v, other non-printable characters as \xNN, \uNNNN or \UNNNNNNNN, and each
-// byte that is not part of valid UTF-8 as \xNN.
-std::string Quote(std::string_view text);
 
 }  // namespace corvane::cli
 

@@ -1,0 +1,50 @@
+// The table-driven command-line parser shared by corvane and its companion programs: a program
+// lists its flags as bindings (name → the variable that receives the value) and hands the list
+// and the arguments to ParseFlagList. The syntax, the error lines and what they mean for the exit
+// status are the same for every program.
+#ifndef CORVANE_CLI_FLAG_PARSER_H_
+#define CORVANE_CLI_FLAG_PARSER_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace corvane::cli {
+
+enum class ParseStatus {
+  kOk,
+  kHelp,   // -h / -help: print the usage text, exit status 0
+  kError,  // syntax error: print `errorLine`, then the usage text, exit status 2
+};
+
+struct ParseOutcome {
+  ParseStatus status = ParseStatus::kOk;
+  std::string errorLine;  // without its newline
+};
+
+// The variable a flag writes; its type decides the flag's kind (string, integer, float, boolean).
+using FlagTarget = std::variant<std::string*, std::int64_t*, double*, bool*>;
+
+struct FlagBinding {
+  std::string_view name;  // without dashes
+  FlagTarget target;
+  bool* given = nullptr;  // when set, becomes true once the flag is met with a valid value
+};
+
+// Parses `args` (the arguments after the invocation name) against `flags`: one or two dashes,
+// "-name=value" or the next argument as the value (even when it starts with a dash), booleans
+// take a value only after "=", integers in four bases, the last of repeated flags wins, parsing
+// stops at the first non-flag argument or after "--". On an error the variables hold whatever
+// the arguments before the faulty one set.
+ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const FlagBinding> flags);
+
+// A string in double quotes with backslash escapes, as the error lines show values: \" and \\,
+// \a \b \f \n \r \t \v, other non-printable characters as \xNN, \uNNNN or \UNNNNNNNN, and each
+// byte that is not part of valid UTF-8 as \xNN.
+std::string Quote(std::string_view text);
+
+}  // namespace corvane::cli
+
+#endif  // CORVANE_CLI_FLAG_PARSER_H_

@@ -1,0 +1,70 @@
+// Reading history from git: running the git program as a child process (argument vector, no
+// shell) with its output streamed to a callback, and the parser of the change listing that
+// `git log -z --numstat --format=%x01%ct` writes.
+#ifndef CORVANE_GITFREQ_GIT_LOG_H_
+#define CORVANE_GITFREQ_GIT_LOG_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace corvane::gitfreq {
+
+struct GitExit {
+  int status = -1;         // the exit status, -1 when a signal ended git
+  std::string stderrText;  // the last few kilobytes git wrote to standard error
+};
+
+// Runs `git` (found on PATH) with `args` after the program name; standard input is /dev/null,
+// standard output is handed to `onOutput` chunk by chunk as it arrives. Fails only when git could
+// not be started ("git is not installed or not on PATH" when it is not found); a git that runs
+// and fails is reported through GitExit.
+base::Result<GitExit> RunGit(const std::vector<std::string>& args,
+                             const std::function<void(std::string_view)>& onOutput);
+
+// The first line of git's complaint without its "fatal: " or "error: " prefix, for messages.
+std::string GitComplaint(std::string_view stderrText);
+
+// What the parser reports: one call per commit, then one per changed file of that commit.
+class ChangeSink {
+ public:
+  virtual ~ChangeSink() = default;
+  virtual void BeginCommit(std::int64_t committerTime) = 0;
+  // `renamedFrom` is empty unless the change is a rename; binary files come with 0 and 0 lines.
+  virtual void AddChange(std::string_view path, std::string_view renamedFrom, std::int64_t added,
+                         std::int64_t deleted) = 0;
+};
+
+// The change listing of `git log -z --numstat --format=%x01%ct`: each commit is "\x01<time>\0",
+// then (after a newline) one record per file: "<added>\t<deleted>\t<path>\0", or for a rename
+// "<added>\t<deleted>\t\0<old path>\0<new path>\0"; binary files show "-" for both counts. Paths
+// are raw bytes (no quoting under -z). Feed the output in chunks of any size, then call Finish.
+class NumstatParser {
+ public:
+  explicit NumstatParser(ChangeSink& sink) : sink_(sink) {}
+  void Feed(std::string_view chunk);
+  // The first malformed token, or output that ended in the middle of a record, as an error.
+  base::Error Finish();
+
+ private:
+  enum class State { kRecord, kOldPath, kNewPath };
+  void token(std::string_view text);
+  void fail(std::string_view what);
+
+  ChangeSink& sink_;
+  std::string pending_;  // a token not yet terminated by its NUL
+  State state_ = State::kRecord;
+  bool inCommit_ = false;
+  std::int64_t added_ = 0;
+  std::int64_t deleted_ = 0;
+  std::string oldPath_;
+  base::Error error_;
+};
+
+}  // namespace corvane::gitfreq
+
+#endif  // CORVANE_GITFREQ_GIT_LOG_H_
