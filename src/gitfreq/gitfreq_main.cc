@@ -161,13 +161,12 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
   }
 
   FrequencyReport report = builder.Finish(settings.minChanges);
+  if (window.since < 0) report.window.since = 0;
   if (report.commitCount == 0) {
-    return cli::Fatal(err, "Error: no commits in the " + std::to_string(settings.daysBack) +
-                               " days up to " + FormatUTC(window.until) + " in " + options.repo +
+    return cli::Fatal(err, "Error: no commits between " + FormatUTC(report.window.since) + " and " +
+                               FormatUTC(window.until) + " in " + options.repo +
                                " (merge commits are not counted)");
   }
-  if (window.since < 0) report.window.since = 0;
-
   auto now = std::chrono::system_clock::now().time_since_epoch();
   std::string document = EncodeFrequencyJSON(
       report, options.pathPrefix, std::chrono::duration_cast<std::chrono::seconds>(now).count());
