@@ -4,7 +4,16 @@
 //   parse_only FILE...
 // Numbers are converted as doubles (integers too): enough to touch every digit, and what a
 // reader that keeps no integer distinction would do.
+//
+// The floor should be simdjson at its best: each file is mapped, not copied (the bytes past its
+// end that simdjson may read are an anonymous zero mapping laid right behind it), and the build
+// compiles this file for the host processor, since On-Demand picks its kernel at compile time.
+// The kernel in use is printed.
+#include <fcntl.h>
 #include <simdjson.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -80,6 +89,51 @@ simdjson::error_code walkValue(simdjson::ondemand::value value, Walk& walk) {
   return simdjson::SUCCESS;
 }
 
+// A read-only mapping of the file followed by at least SIMDJSON_PADDING readable zero bytes.
+class PaddedMapping {
+ public:
+  explicit PaddedMapping(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<std::size_t>(st.st_size);
+      const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+      mapped_ = (size_ + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
+      void* base = ::mmap(nullptr, mapped_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (base != MAP_FAILED &&
+          (size_ == 0 ||
+           ::mmap(base, size_, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED)) {
+        data_ = static_cast<const char*>(base);
+        ::madvise(base, size_, MADV_SEQUENTIAL);
+      } else if (base != MAP_FAILED) {
+        ::munmap(base, mapped_);
+      }
+    }
+    ::close(fd);
+  }
+  ~PaddedMapping() {
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), mapped_);
+  }
+  PaddedMapping(const PaddedMapping&) = delete;
+  PaddedMapping& operator=(const PaddedMapping&) = delete;
+
+  bool ok() const { return data_ != nullptr; }
+  simdjson::padded_string_view view() const {
+    return simdjson::padded_string_view(data_, size_, mapped_);
+  }
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
+};
+
+#define CORVANE_STRINGIFY2(x) #x
+#define CORVANE_STRINGIFY(x) CORVANE_STRINGIFY2(x)
+// The kernel this file's On-Demand code was compiled for.
+constexpr const char* kKernel = CORVANE_STRINGIFY(SIMDJSON_BUILTIN_IMPLEMENTATION);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,14 +144,14 @@ int main(int argc, char** argv) {
   simdjson::ondemand::parser parser;
   Walk walk;
   for (int i = 1; i < argc; ++i) {
-    simdjson::padded_string json;
-    if (auto error = simdjson::padded_string::load(argv[i]).get(json)) {
-      std::fprintf(stderr, "%s: %s\n", argv[i], simdjson::error_message(error));
+    PaddedMapping input(argv[i]);
+    if (!input.ok()) {
+      std::fprintf(stderr, "%s: cannot map\n", argv[i]);
       return 1;
     }
     simdjson::ondemand::document doc;
     simdjson::ondemand::value root;
-    simdjson::error_code error = parser.iterate(json).get(doc);
+    simdjson::error_code error = parser.iterate(input.view()).get(doc);
     if (!error) error = doc.get_value().get(root);
     if (!error) error = walkValue(root, walk);
     if (error) {
@@ -105,7 +159,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("strings %llu string bytes %llu number sum %g\n",
+  std::printf("kernel %s strings %llu string bytes %llu number sum %g\n", kKernel,
               static_cast<unsigned long long>(walk.strings),
               static_cast<unsigned long long>(walk.bytes), walk.numbers);
   return 0;
