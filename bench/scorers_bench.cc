@@ -1,6 +1,8 @@
 // Kernel timings of the iterative scorers on random graphs (scoring only, loading excluded):
 // PageRank at 50000 nodes / 250000 edges and eigenvector at 20000 / 100000, each with 100
 // iterations forced by a zero tolerance, and betweenness at 10000 / 50000 with 1000 sources.
+// The item rates are per iteration (PageRank, eigenvector) and per source walk (betweenness):
+// the inverse of items_per_second is the time of one iteration or one walk.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -34,13 +36,14 @@ graph::Graph randomGraph(std::int64_t n, std::int64_t m) {
 }
 
 void runScorer(benchmark::State& state, const algorithms::Algorithm& scorer,
-               const algorithms::AlgorithmOptions& opts) {
+               const algorithms::AlgorithmOptions& opts, std::int64_t itemsPerCall) {
   graph::Graph g = randomGraph(state.range(0), state.range(1));
   for (auto _ : state) {
     base::Result<algorithms::Scores> scores = scorer.Calculate(&g, &opts);
     if (!scores.ok()) state.SkipWithError(scores.error().Text().c_str());
     benchmark::DoNotOptimize(scores);
   }
+  state.SetItemsProcessed(state.iterations() * itemsPerCall);
 }
 
 algorithms::AlgorithmOptions hundredIterations() {
@@ -51,17 +54,17 @@ algorithms::AlgorithmOptions hundredIterations() {
 }
 
 void BM_PageRank(benchmark::State& state) {
-  runScorer(state, algorithms::PageRankScorer(), hundredIterations());
+  runScorer(state, algorithms::PageRankScorer(), hundredIterations(), 100);
 }
 BENCHMARK(BM_PageRank)->Args({50000, 250000})->Unit(benchmark::kMillisecond);
 
 void BM_Eigenvector(benchmark::State& state) {
-  runScorer(state, algorithms::EigenvectorScorer(), hundredIterations());
+  runScorer(state, algorithms::EigenvectorScorer(), hundredIterations(), 100);
 }
 BENCHMARK(BM_Eigenvector)->Args({20000, 100000})->Unit(benchmark::kMillisecond);
 
 void BM_Betweenness(benchmark::State& state) {
-  runScorer(state, algorithms::BetweennessScorer(), algorithms::DefaultOptions());
+  runScorer(state, algorithms::BetweennessScorer(), algorithms::DefaultOptions(), 1000);
 }
 BENCHMARK(BM_Betweenness)
     ->Args({10000, 50000})

@@ -1,7 +1,9 @@
 // Graph storage. Identifiers are interned in an open-addressing table of node indices that
 // hashes the identifier stored in the node record itself, so every identifier is held exactly
-// once. Edge types are interned the same way. Adjacency is built in one counting pass
-// (Finish), which keeps every list in acceptance order.
+// once; a compact array of views onto those identifiers (refreshed whenever the records move)
+// lets a lookup compare keys without touching the large node records. Edge types are interned the
+// same way. Adjacency is built in one counting pass (Finish), which keeps every list in acceptance
+// order.
 #include "graph/graph.h"
 
 #include <algorithm>
@@ -9,57 +11,62 @@
 
 namespace corvane::graph {
 
-// Open addressing with linear probing over indices into a string list owned elsewhere.
+// Open addressing with linear probing over indices into a string list owned elsewhere. Each
+// slot holds the value in its low 32 bits and the low 32 bits of the key's hash in its high 32
+// bits (a slot of all ones is empty: no value reaches 0xFFFFFFFF). The stored hash picks the
+// bucket and filters probes, so a probe reads the key itself (a cache miss into the node
+// records) only when the hashes agree, and growing never hashes a key again.
 struct Graph::IdIndex {
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> slots;
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  std::vector<std::uint64_t> slots;
   std::size_t used = 0;
 
-  static std::size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+  static std::uint32_t hash(std::string_view s) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(s));
+  }
+  static std::uint64_t slotOf(std::uint32_t value, std::uint32_t h) {
+    return (std::uint64_t{h} << 32) | value;
+  }
 
   template <class KeyOf>
   std::optional<std::uint32_t> find(std::string_view key, const KeyOf& keyOf) const {
     if (slots.empty()) return std::nullopt;
     std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
-      std::uint32_t v = slots[i];
-      if (v == kEmpty) return std::nullopt;
-      if (keyOf(v) == key) return v;
+    std::uint32_t h = hash(key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      std::uint64_t slot = slots[i];
+      if (slot == kEmpty) return std::nullopt;
+      auto v = static_cast<std::uint32_t>(slot);
+      if (static_cast<std::uint32_t>(slot >> 32) == h && keyOf(v) == key) return v;
     }
   }
 
   // Inserts value (whose key is keyOf(value)); the key must not be present.
   template <class KeyOf>
   void insert(std::uint32_t value, const KeyOf& keyOf) {
-    if ((used + 1) * 4 > slots.size() * 3) grow(keyOf);
-    place(value, keyOf(value));
+    if ((used + 1) * 4 > slots.size() * 3) rehash(slots.empty() ? 16 : slots.size() * 2);
+    place(slotOf(value, hash(keyOf(value))));
     ++used;
   }
 
-  template <class KeyOf>
-  void reserve(std::size_t n, const KeyOf& keyOf) {
+  void reserve(std::size_t n) {
     std::size_t want = 16;
     while (want * 3 < n * 4 + 4) want *= 2;
-    if (want > slots.size()) rehash(want, keyOf);
+    if (want > slots.size()) rehash(want);
   }
 
  private:
-  void place(std::uint32_t value, std::string_view key) {
+  void place(std::uint64_t slot) {
     std::size_t mask = slots.size() - 1;
-    std::size_t i = hash(key) & mask;
+    std::size_t i = static_cast<std::uint32_t>(slot >> 32) & mask;
     while (slots[i] != kEmpty) i = (i + 1) & mask;
-    slots[i] = value;
+    slots[i] = slot;
   }
-  template <class KeyOf>
-  void grow(const KeyOf& keyOf) {
-    rehash(slots.empty() ? 16 : slots.size() * 2, keyOf);
-  }
-  template <class KeyOf>
-  void rehash(std::size_t size, const KeyOf& keyOf) {
-    std::vector<std::uint32_t> old = std::move(slots);
+  void rehash(std::size_t size) {
+    std::vector<std::uint64_t> old = std::move(slots);
     slots.assign(size, kEmpty);
-    for (std::uint32_t v : old) {
-      if (v != kEmpty) place(v, keyOf(v));
+    for (std::uint64_t slot : old) {
+      if (slot != kEmpty) place(slot);
     }
   }
 };
@@ -73,21 +80,37 @@ Graph::Graph(Graph&&) noexcept = default;
 Graph& Graph::operator=(Graph&&) noexcept = default;
 
 void Graph::Reserve(std::size_t nodes, std::size_t edges) {
+  const Node* before = nodes_.data();
   nodes_.reserve(nodes);
+  if (nodes_.data() != before) refreshIdViews();
+  idViews_.reserve(nodes);
   outCount_.reserve(nodes);
   inCount_.reserve(nodes);
   edges_.reserve(edges);
-  ids_->reserve(nodes, [this](std::uint32_t i) -> std::string_view { return nodes_[i].ID; });
+  ids_->reserve(nodes);
+}
+
+// After the records moved: identifiers short enough to live inside them moved too.
+void Graph::refreshIdViews() {
+  idViews_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) idViews_[i] = nodes_[i].ID;
 }
 
 NodeIndex Graph::AddNode(Node node) {
-  auto keyOf = [this](std::uint32_t i) -> std::string_view { return nodes_[i].ID; };
+  auto keyOf = [this](std::uint32_t i) { return idViews_[i]; };
   if (auto found = ids_->find(node.ID, keyOf)) {
     nodes_[*found] = std::move(node);
+    idViews_[*found] = nodes_[*found].ID;
     return *found;
   }
   auto index = static_cast<NodeIndex>(nodes_.size());
+  const Node* before = nodes_.data();
   nodes_.push_back(std::move(node));
+  if (nodes_.data() == before) {
+    idViews_.push_back(nodes_.back().ID);
+  } else {
+    refreshIdViews();
+  }
   outCount_.push_back(0);
   inCount_.push_back(0);
   ids_->insert(index, keyOf);
@@ -95,7 +118,7 @@ NodeIndex Graph::AddNode(Node node) {
 }
 
 std::optional<NodeIndex> Graph::FindNode(std::string_view id) const {
-  return ids_->find(id, [this](std::uint32_t i) -> std::string_view { return nodes_[i].ID; });
+  return ids_->find(id, [this](std::uint32_t i) { return idViews_[i]; });
 }
 
 TypeIndex Graph::InternEdgeType(std::string_view type) {

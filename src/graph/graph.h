@@ -96,8 +96,10 @@ class Graph {
 
  private:
   struct IdIndex;  // hash index from identifier to node index
+  void refreshIdViews();
 
   std::vector<Node> nodes_;
+  std::vector<std::string_view> idViews_;  // nodes_[i].ID, for lookups
   std::vector<Edge> edges_;
   std::vector<std::string> typeNames_;
   std::vector<std::int64_t> typeCounts_;
