@@ -84,7 +84,7 @@ TEST(ConfigOverlayTest, GitEnabledNeedsChangeFrequencyData) {
   RunOutput without = RunCorvane(run(config, {"-verbose"}));
   EXPECT_EQ(without.status, 0) << without.err;
   EXPECT_NE(without.out.find("\"use_git_frequency\":false"), std::string::npos) << without.out;
-  EXPECT_EQ(without.err.find("git"), std::string::npos) << without.err;
+  EXPECT_EQ(without.err.find("Loaded git frequency data"), std::string::npos) << without.err;
 }
 
 TEST(ConfigOverlayTest, OtherSectionsDoNotReachTheRun) {

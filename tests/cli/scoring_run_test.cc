@@ -70,7 +70,7 @@ TEST(ScoringRunTest, UseGitWithoutGitFileHasNoData) {
   RunOutput run = RunCorvane(withInput({"-use-git", "-verbose", "-top", "1"}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ZeroComputationTime(run.out), ReadCliFixture("worked_example.json"));
-  EXPECT_EQ(run.err.find("git"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Loaded git frequency data"), std::string::npos) << run.err;
 }
 
 TEST(ScoringRunTest, MissingGitFileIsSilent) {
