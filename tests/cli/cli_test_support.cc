@@ -1,7 +1,6 @@
 #include "cli/cli_test_support.h"
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "testing/run_binary.h"
@@ -32,8 +31,15 @@ std::string ExpectedUsage(const std::string& argv0) {
 }
 
 std::string ZeroComputationTime(const std::string& document) {
-  static const std::regex time(R"("computation_time_ms":\d+)");
-  return std::regex_replace(document, time, R"("computation_time_ms":0)");
+  static const std::string kKey = "\"computation_time_ms\":";
+  std::string text = document;
+  for (std::size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+    std::size_t digits = at + kKey.size();
+    std::size_t end = digits;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    text.replace(digits, end - digits, "0");
+  }
+  return text;
 }
 
 }  // namespace corvane::testing
