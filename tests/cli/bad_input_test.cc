@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace corvane::testing {
 namespace {
 
 enum class Input { kNodes, kEdges, kGit, kConfig };
+
+void PrintTo(Input input, std::ostream* os) {
+  static const char* const kNames[] = {"nodes", "edges", "change frequency", "configuration"};
+  *os << kNames[static_cast<int>(input)];
+}
 
 // How a case's file is made.
 enum class Make { kMissing, kDirectory, kUnreadable, kContent };
