@@ -90,6 +90,11 @@ std::vector<Case> nodesCases() {
       {"float_out_of_range", Make::kContent,
        R"({"nodes":[{"id":"A","properties":{"size":-1e400}}]})",
        p + "range error at line 1, column 42: number -1e400 is out of range for a 64-bit float"},
+      // A number of 20 million digits: the message shows its first 60.
+      {"huge_number", Make::kContent,
+       R"({"nodes":[{"id":"A","properties":{"n":1)" + std::string(20 << 20, '0') + "}}]}",
+       p + "range error at line 1, column 39: number 1" + std::string(59, '0') +
+           "... is out of range for a 64-bit float"},
       {"top_level_number", Make::kContent, "42",
        p + "type error at line 1, column 1: cannot read a JSON number as the nodes wrapper object"},
       {"list_is_object", Make::kContent, R"({"nodes": {"id": "A"}})",
