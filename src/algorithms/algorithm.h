@@ -65,6 +65,12 @@ class AlgorithmError final : public base::ErrorDetail {
 
 base::Error NewInvalidInput(std::string message);
 
+// The checks every scorer's ValidateInput makes, in order: an absent graph ("graph is nil"), a
+// graph without nodes ("graph has no nodes"), more than maxNodes nodes ("<tooLarge>: %d nodes
+// (max: %d)"), and, when noCallsMessage is not empty, a graph without "CALLS" edges.
+base::Error ValidateGraph(const graph::Graph* g, std::int64_t maxNodes, std::string_view tooLarge,
+                          std::string_view noCallsMessage);
+
 using ParameterValue = std::variant<double, std::int64_t, bool>;
 
 struct Parameter {
@@ -77,6 +83,10 @@ struct Parameter {
 
   bool operator==(const Parameter&) const = default;
 };
+
+// A scorer's own parameters followed by the two change-frequency parameters every scorer
+// describes last: git_weight and use_git_frequency.
+std::vector<Parameter> WithGitParameters(std::vector<Parameter> own = {});
 
 struct AlgorithmInfo {
   std::string Name;

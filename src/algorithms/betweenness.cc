@@ -252,42 +252,23 @@ AlgorithmInfo BetweennessScorer::GetInfo() const {
       .InputEdges = {"CALLS"},
       .OutputRange = {0.0, 1.0},
       .Normalization = "Normalized by (n-1)(n-2) for directed graphs",
-      .Parameters =
-          {
-              Parameter{"sample_size", "integer", std::int64_t{1000},
-                        "Number of source nodes to sample (0 = exact computation)", std::nullopt,
-                        std::nullopt},
-              Parameter{"parallel", "boolean", true,
-                        "Enable parallel processing with multiple workers", std::nullopt,
-                        std::nullopt},
-              Parameter{"workers", "integer", std::int64_t{4},
-                        "Number of worker tasks used for parallel processing", std::nullopt,
-                        std::nullopt},
-              Parameter{"git_weight", "float", 0.3,
-                        "Weight for git frequency integration (0.0 = no git weighting, 1.0 = "
-                        "only git)",
-                        0.0, 1.0},
-              Parameter{"use_git_frequency", "boolean", false,
-                        "Whether to incorporate git change frequency into scoring", std::nullopt,
-                        std::nullopt},
-          },
+      .Parameters = WithGitParameters({
+          Parameter{"sample_size", "integer", std::int64_t{1000},
+                    "Number of source nodes to sample (0 = exact computation)", std::nullopt,
+                    std::nullopt},
+          Parameter{"parallel", "boolean", true, "Enable parallel processing with multiple workers",
+                    std::nullopt, std::nullopt},
+          Parameter{"workers", "integer", std::int64_t{4},
+                    "Number of worker tasks used for parallel processing", std::nullopt,
+                    std::nullopt},
+      }),
       .Version = "2.0",
   };
 }
 
 base::Error BetweennessScorer::ValidateInput(const graph::Graph* g) const {
-  if (g == nullptr) return NewInvalidInput("graph is nil");
-  const std::int64_t n = g->GetNodeCount();
-  if (n == 0) return NewInvalidInput("graph has no nodes");
-  if (n > kMaxNodes) {
-    return NewInvalidInput("graph too large for betweenness centrality: " + std::to_string(n) +
-                           " nodes (max: " + std::to_string(kMaxNodes) + ")");
-  }
-  if (g->GetEdgeCountByType("CALLS") == 0) {
-    return NewInvalidInput(
-        "graph has no CALLS edges - betweenness centrality requires connections");
-  }
-  return {};
+  return ValidateGraph(g, kMaxNodes, "graph too large for betweenness centrality",
+                       "graph has no CALLS edges - betweenness centrality requires connections");
 }
 
 std::unique_ptr<BetweennessScorer> NewBetweennessScorer() {

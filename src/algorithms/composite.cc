@@ -69,16 +69,7 @@ AlgorithmInfo CompositeScorer::GetInfo() const {
       .InputEdges = {"CALLS"},
       .OutputRange = {0.0, 1.0},
       .Normalization = "Average of normalized component scores",
-      .Parameters =
-          {
-              Parameter{"git_weight", "float", 0.3,
-                        "Weight for git frequency integration (0.0 = no git weighting, 1.0 = "
-                        "only git)",
-                        0.0, 1.0},
-              Parameter{"use_git_frequency", "boolean", false,
-                        "Whether to incorporate git change frequency into scoring", std::nullopt,
-                        std::nullopt},
-          },
+      .Parameters = WithGitParameters(),
       .Version = "2.0",
   };
 }

@@ -16,14 +16,8 @@ constexpr const char* kName = "degree_centrality";
 }  // namespace
 
 base::Error DegreeScorer::ValidateInput(const graph::Graph* g) const {
-  if (g == nullptr) return NewInvalidInput("graph is nil");
-  const std::int64_t nodes = g->GetNodeCount();
-  if (nodes == 0) return NewInvalidInput("graph has no nodes");
-  if (nodes > kMaxNodes) {
-    return NewInvalidInput("graph too large: " + std::to_string(nodes) +
-                           " nodes (max: " + std::to_string(kMaxNodes) + ")");
-  }
-  return {};
+  // The degree scorer makes no demand on edges.
+  return ValidateGraph(g, kMaxNodes, "graph too large", "");
 }
 
 base::Result<Scores> DegreeScorer::Calculate(const graph::Graph* g,
@@ -81,21 +75,7 @@ AlgorithmInfo DegreeScorer::GetInfo() const {
   info.InputEdges = {"CALLS"};
   info.OutputRange = {0.0, 1.0};
   info.Normalization = "Divided by maximum possible degree (n-1)";
-  info.Parameters = {
-      Parameter{.Name = "git_weight",
-                .Type = "float",
-                .Default = 0.3,
-                .Description =
-                    "Weight for git frequency integration (0.0 = no git weighting, 1.0 = only git)",
-                .MinValue = 0.0,
-                .MaxValue = 1.0},
-      Parameter{.Name = "use_git_frequency",
-                .Type = "boolean",
-                .Default = false,
-                .Description = "Whether to incorporate git change frequency into scoring",
-                .MinValue = std::nullopt,
-                .MaxValue = std::nullopt},
-  };
+  info.Parameters = WithGitParameters();
   info.Version = "2.0";
   return info;
 }

@@ -120,37 +120,19 @@ AlgorithmInfo EigenvectorScorer::GetInfo() const {
       .InputEdges = {"CALLS"},
       .OutputRange = {0.0, 1.0},
       .Normalization = "Normalized to [0, 1] range by maximum eigenvalue",
-      .Parameters =
-          {
-              Parameter{"max_iterations", "integer", std::int64_t{100},
-                        "Maximum number of power iterations", std::nullopt, std::nullopt},
-              Parameter{"tolerance", "float", 1e-6, "Convergence tolerance for power iteration",
-                        1e-10, 0.001},
-              Parameter{"git_weight", "float", 0.3,
-                        "Weight for git frequency integration (0.0 = no git weighting, 1.0 = "
-                        "only git)",
-                        0.0, 1.0},
-              Parameter{"use_git_frequency", "boolean", false,
-                        "Whether to incorporate git change frequency into scoring", std::nullopt,
-                        std::nullopt},
-          },
+      .Parameters = WithGitParameters({
+          Parameter{"max_iterations", "integer", std::int64_t{100},
+                    "Maximum number of power iterations", std::nullopt, std::nullopt},
+          Parameter{"tolerance", "float", 1e-6, "Convergence tolerance for power iteration", 1e-10,
+                    0.001},
+      }),
       .Version = "2.0",
   };
 }
 
 base::Error EigenvectorScorer::ValidateInput(const graph::Graph* g) const {
-  if (g == nullptr) return NewInvalidInput("graph is nil");
-  const std::int64_t n = g->GetNodeCount();
-  if (n == 0) return NewInvalidInput("graph has no nodes");
-  if (n > kMaxNodes) {
-    return NewInvalidInput("graph too large for eigenvector centrality: " + std::to_string(n) +
-                           " nodes (max: " + std::to_string(kMaxNodes) + ")");
-  }
-  if (g->GetEdgeCountByType("CALLS") == 0) {
-    return NewInvalidInput(
-        "graph has no CALLS edges - eigenvector centrality requires connections");
-  }
-  return {};
+  return ValidateGraph(g, kMaxNodes, "graph too large for eigenvector centrality",
+                       "graph has no CALLS edges - eigenvector centrality requires connections");
 }
 
 std::unique_ptr<EigenvectorScorer> NewEigenvectorScorer() {

@@ -124,41 +124,23 @@ AlgorithmInfo PageRankScorer::GetInfo() const {
       .InputEdges = {"CALLS"},
       .OutputRange = {0.0, std::numeric_limits<double>::infinity()},
       .Normalization = "Probabilistic normalization (sum of all scores \u2248 number of nodes)",
-      .Parameters =
-          {
-              Parameter{"damping_factor", "float", 0.85,
-                        "Probability of following links vs random jump (higher = more "
-                        "link-following)",
-                        0.1, 0.99},
-              Parameter{"max_iterations", "integer", std::int64_t{100},
-                        "Maximum number of iterations before stopping", std::nullopt, std::nullopt},
-              Parameter{"tolerance", "float", 1e-6,
-                        "Convergence threshold (smaller = more precise)", 1e-10, 0.001},
-              Parameter{"git_weight", "float", 0.3,
-                        "Weight for git frequency integration (0.0 = no git weighting, 1.0 = "
-                        "only git)",
-                        0.0, 1.0},
-              Parameter{"use_git_frequency", "boolean", false,
-                        "Whether to incorporate git change frequency into scoring", std::nullopt,
-                        std::nullopt},
-          },
+      .Parameters = WithGitParameters({
+          Parameter{"damping_factor", "float", 0.85,
+                    "Probability of following links vs random jump (higher = more "
+                    "link-following)",
+                    0.1, 0.99},
+          Parameter{"max_iterations", "integer", std::int64_t{100},
+                    "Maximum number of iterations before stopping", std::nullopt, std::nullopt},
+          Parameter{"tolerance", "float", 1e-6, "Convergence threshold (smaller = more precise)",
+                    1e-10, 0.001},
+      }),
       .Version = "2.0",
   };
 }
 
 base::Error PageRankScorer::ValidateInput(const graph::Graph* g) const {
-  if (g == nullptr) return NewInvalidInput("graph is nil");
-  const std::int64_t n = g->GetNodeCount();
-  if (n == 0) return NewInvalidInput("graph has no nodes");
-  if (n > kMaxNodes) {
-    return NewInvalidInput("graph too large for PageRank: " + std::to_string(n) +
-                           " nodes (max: " + std::to_string(kMaxNodes) + ")");
-  }
-  if (g->GetEdgeCountByType("CALLS") == 0) {
-    return NewInvalidInput(
-        "graph has no CALLS edges - PageRank requires at least some connections");
-  }
-  return {};
+  return ValidateGraph(g, kMaxNodes, "graph too large for PageRank",
+                       "graph has no CALLS edges - PageRank requires at least some connections");
 }
 
 std::unique_ptr<PageRankScorer> NewPageRankScorer() { return std::make_unique<PageRankScorer>(); }

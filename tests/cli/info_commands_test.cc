@@ -112,30 +112,34 @@ TEST(InfoCommandsTest, GenerateConfigWritesDefaultsInWorkingDirectory) {
   EXPECT_EQ(ZeroComputationTime(run.out), ReadCliFixture("worked_example.json"));
 }
 
-TEST(InfoCommandsTest, GenerateConfigFailsWhenFileCannotBeWritten) {
-  const std::string prefix = "Error generating config file: ";
-  {
-    // A directory in the file's place cannot be replaced, whoever runs the test.
-    TempDir dir;
-    std::filesystem::create_directory(dir.path() + "/corvane-config.yaml");
-    RunOptions inDir;
-    inDir.cwd = dir.path();
-    RunOutput run = RunCorvane({"-generate-config"}, inDir);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.size() > 20 && run.err.substr(20).starts_with(prefix)) << run.err;
-    EXPECT_TRUE(IsFatalLine(run.err, run.err.substr(20, run.err.size() - 21))) << run.err;
-  }
+// The fatal line of a failed save: date prefix, then the message, which carries the save
+// error after its fixed beginning.
+void expectSaveFailure(const RunOutput& run, const std::string& reasonPart) {
+  const std::string prefix = "Error generating config file: failed to write config file: ";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  ASSERT_GT(run.err.size(), 21u) << run.err;
+  std::string message = run.err.substr(20, run.err.size() - 21);
+  EXPECT_TRUE(IsFatalLine(run.err, message)) << run.err;
+  EXPECT_TRUE(message.starts_with(prefix)) << run.err;
+  EXPECT_NE(message.find(reasonPart), std::string::npos) << run.err;
+}
+
+TEST(InfoCommandsTest, GenerateConfigFailsWhenDirectoryTakesFileName) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() + "/corvane-config.yaml");
+  RunOptions inDir;
+  inDir.cwd = dir.path();
+  expectSaveFailure(RunCorvane({"-generate-config"}, inDir), "is a directory");
+}
+
+TEST(InfoCommandsTest, GenerateConfigFailsInReadOnlyDirectory) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
   TempDir dir;
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   RunOptions inDir;
   inDir.cwd = dir.path();
-  RunOutput run = RunCorvane({"-generate-config"}, inDir);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(run.err.size() > 20 && run.err.substr(20).starts_with(prefix)) << run.err;
-  EXPECT_NE(run.err.find("permission denied"), std::string::npos) << run.err;
+  expectSaveFailure(RunCorvane({"-generate-config"}, inDir), "permission denied");
 }
 
 }  // namespace
