@@ -68,6 +68,16 @@ int fieldIndex(std::string_view key, const std::array<std::string_view, N>& fiel
   return -1;
 }
 
+// Input text quoted in a message: at most kShownBytes bytes, cut at a character boundary and
+// marked with "...", so one huge number or string in the input never makes a huge message.
+constexpr std::size_t kShownBytes = 60;
+std::string shown(std::string_view text) {
+  if (text.size() <= kShownBytes) return std::string(text);
+  std::size_t cut = kShownBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
 std::string quote(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -210,7 +220,7 @@ bool RecordReader::skipRest(JsonEvent first, bool convert) {
 void RecordReader::checkFloat() {
   double value = 0;
   if (!base::ParseJsonFloat(r_.Text(), value)) {
-    rangeError("number " + std::string(r_.Text()) + " is out of range for a 64-bit float");
+    rangeError("number " + shown(r_.Text()) + " is out of range for a 64-bit float");
   }
 }
 
@@ -239,11 +249,11 @@ bool RecordReader::readInt(JsonEvent event, std::int64_t& field, std::string_vie
           field = value;
           break;
         case base::JsonIntStatus::kNotInteger:
-          typeError("cannot read the number " + std::string(r_.Text()) +
-                    " as the integer field \"" + std::string(name) + "\"");
+          typeError("cannot read the number " + shown(r_.Text()) + " as the integer field \"" +
+                    std::string(name) + "\"");
           break;
         case base::JsonIntStatus::kOutOfRange:
-          rangeError("number " + std::string(r_.Text()) +
+          rangeError("number " + shown(r_.Text()) +
                      " is out of range for the 64-bit integer field \"" + std::string(name) + "\"");
           break;
       }
@@ -267,8 +277,8 @@ bool RecordReader::readFloat(JsonEvent event, double& field, std::string_view na
       if (base::ParseJsonFloat(r_.Text(), value)) {
         field = value;
       } else {
-        rangeError("number " + std::string(r_.Text()) +
-                   " is out of range for the 64-bit float field \"" + std::string(name) + "\"");
+        rangeError("number " + shown(r_.Text()) + " is out of range for the 64-bit float field \"" +
+                   std::string(name) + "\"");
       }
       return true;
     }
@@ -631,7 +641,7 @@ base::Result<GitFrequencyData> RecordReader::readGitFile() {
               if (IsRFC3339(r_.Text())) {
                 data.GeneratedAt.assign(r_.Text());
               } else {
-                typeError("\"generated_at\" value " + quote(r_.Text()) +
+                typeError("\"generated_at\" value " + quote(shown(r_.Text())) +
                           " is not an RFC 3339 date-time");
               }
             } else if (event != JsonEvent::kNull && event != JsonEvent::kError) {

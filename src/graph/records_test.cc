@@ -319,5 +319,22 @@ TEST(GitFrequencyRecordsTest, RFC3339Validation) {
   }
 }
 
+// A huge number or string in the input is shown in a message by its first 60 bytes (cut at a
+// character boundary) and "...", so the fatal line stays short whatever the input holds.
+TEST(RecordsTest, MessagesShowAtMostSixtyBytesOfInputText) {
+  const std::string digits(100000, '9');
+  EXPECT_EQ(readNodes(R"({"nodes":[{"properties":{"n":)" + digits + "}}]}"),
+            "ERROR: failed to unmarshal nodes JSON: range error at line 1, column 30: number " +
+                std::string(60, '9') + "... is out of range for a 64-bit float");
+  EXPECT_EQ(readGit(R"({"file_frequencies":{"a":{"change_count":)" + digits + "}}}"),
+            "ERROR: range error at line 1, column 42: number " + std::string(60, '9') +
+                "... is out of range for the 64-bit integer field \"change_count\"");
+  // The 60th byte is inside "é", which is left out whole.
+  EXPECT_EQ(readGit(R"({"generated_at":")" + std::string(59, '2') + "\xC3\xA9" +
+                    std::string(100000, '2') + "\"}"),
+            "ERROR: type error at line 1, column 17: \"generated_at\" value \"" +
+                std::string(59, '2') + "...\" is not an RFC 3339 date-time");
+}
+
 }  // namespace
 }  // namespace corvane::graph
