@@ -202,13 +202,7 @@ base::Result<Scores> computeBetweenness(const graph::Graph& g, const AlgorithmOp
     const double sampleRatio = static_cast<double>(n) / static_cast<double>(sampleSize);
     for (double& score : scores) score = score * sampleRatio / normalizationFactor;
   }
-  if (BlendsGitFrequency(opts)) {
-    const std::vector<double> freq = NodeFileFrequencies(g, *opts.GitData);
-    for (std::size_t i = 0; i < n; ++i) {
-      double gitBonus = freq[i] * opts.GitWeight;
-      scores[i] = ((1.0 - opts.GitWeight) * scores[i]) + gitBonus;
-    }
-  }
+  ApplyGitWeighting(scores, g, opts);
   return scores;
 }
 
@@ -224,23 +218,16 @@ base::Result<Scores> BetweennessScorer::Calculate(const graph::Graph* g,
 
 base::Result<CriticalityResult> BetweennessScorer::CalculateTopK(
     const graph::Graph* g, std::int64_t k, const AlgorithmOptions* opts) const {
-  return AssembleTopK(
-      g, k, opts, "betweenness_centrality",
-      [this, g](const AlgorithmOptions& o) -> base::Result<ScoreRun> {
-        base::Result<Scores> scores = Calculate(g, &o);
-        if (!scores.ok()) return scores.error();
-        return ScoreRun{.Values = std::move(scores).value()};
-      },
-      [](const AlgorithmOptions& o) {
-        return OptionsMap{
-            {"sample_size", static_cast<std::int64_t>(kSampleSize)},
-            {"parallel", true},
-            {"workers", static_cast<std::int64_t>(kWorkers)},
-            {"edge_types", o.EdgeTypes},
-            {"use_git_frequency", o.UseGitFrequency},
-            {"git_weight", o.GitWeight},
-        };
-      });
+  return AssembleTopK(*this, g, k, opts, "betweenness_centrality", [](const AlgorithmOptions& o) {
+    return OptionsMap{
+        {"sample_size", static_cast<std::int64_t>(kSampleSize)},
+        {"parallel", true},
+        {"workers", static_cast<std::int64_t>(kWorkers)},
+        {"edge_types", o.EdgeTypes},
+        {"use_git_frequency", o.UseGitFrequency},
+        {"git_weight", o.GitWeight},
+    };
+  });
 }
 
 AlgorithmInfo BetweennessScorer::GetInfo() const {

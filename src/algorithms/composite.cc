@@ -43,22 +43,15 @@ base::Result<Scores> CompositeScorer::Calculate(const graph::Graph* g,
 base::Result<CriticalityResult> CompositeScorer::CalculateTopK(const graph::Graph* g,
                                                                std::int64_t k,
                                                                const AlgorithmOptions* opts) const {
-  return AssembleTopK(
-      g, k, opts, "composite",
-      [this, g](const AlgorithmOptions& o) -> base::Result<ScoreRun> {
-        base::Result<Scores> scores = Calculate(g, &o);
-        if (!scores.ok()) return scores.error();
-        return ScoreRun{.Values = std::move(scores).value()};
-      },
-      [](const AlgorithmOptions& o) {
-        return OptionsMap{
-            {"algorithms", std::vector<std::string>{"degree_centrality", "pagerank"}},
-            {"combination", std::string("equal_weight_average")},
-            {"edge_types", o.EdgeTypes},
-            {"use_git_frequency", o.UseGitFrequency},
-            {"git_weight", o.GitWeight},
-        };
-      });
+  return AssembleTopK(*this, g, k, opts, "composite", [](const AlgorithmOptions& o) {
+    return OptionsMap{
+        {"algorithms", std::vector<std::string>{"degree_centrality", "pagerank"}},
+        {"combination", std::string("equal_weight_average")},
+        {"edge_types", o.EdgeTypes},
+        {"use_git_frequency", o.UseGitFrequency},
+        {"git_weight", o.GitWeight},
+    };
+  });
 }
 
 AlgorithmInfo CompositeScorer::GetInfo() const {

@@ -53,18 +53,11 @@ base::Result<Scores> DegreeScorer::Calculate(const graph::Graph* g,
 
 base::Result<CriticalityResult> DegreeScorer::CalculateTopK(const graph::Graph* g, std::int64_t k,
                                                             const AlgorithmOptions* opts) const {
-  return AssembleTopK(
-      g, k, opts, kName,
-      [&](const AlgorithmOptions& o) -> base::Result<ScoreRun> {
-        base::Result<Scores> scores = Calculate(g, &o);
-        if (!scores.ok()) return scores.error();
-        return ScoreRun{std::move(scores).value(), 0};
-      },
-      [](const AlgorithmOptions& o) {
-        return OptionsMap{{"edge_types", o.EdgeTypes},
-                          {"use_git_frequency", o.UseGitFrequency},
-                          {"git_weight", o.GitWeight}};
-      });
+  return AssembleTopK(*this, g, k, opts, kName, [](const AlgorithmOptions& o) {
+    return OptionsMap{{"edge_types", o.EdgeTypes},
+                      {"use_git_frequency", o.UseGitFrequency},
+                      {"git_weight", o.GitWeight}};
+  });
 }
 
 AlgorithmInfo DegreeScorer::GetInfo() const {

@@ -74,13 +74,7 @@ base::Result<Scores> computeEigenvector(const graph::Graph& g, const AlgorithmOp
   if (maxScore > 0.0) {
     for (double& v : eigenvector) v /= maxScore;
   }
-  if (BlendsGitFrequency(opts)) {
-    const std::vector<double> freq = NodeFileFrequencies(g, *opts.GitData);
-    for (std::size_t i = 0; i < n; ++i) {
-      double gitBonus = freq[i] * opts.GitWeight;
-      eigenvector[i] = ((1.0 - opts.GitWeight) * eigenvector[i]) + gitBonus;
-    }
-  }
+  ApplyGitWeighting(eigenvector, g, opts);
   return eigenvector;
 }
 
@@ -96,20 +90,13 @@ base::Result<Scores> EigenvectorScorer::Calculate(const graph::Graph* g,
 
 base::Result<CriticalityResult> EigenvectorScorer::CalculateTopK(
     const graph::Graph* g, std::int64_t k, const AlgorithmOptions* opts) const {
-  return AssembleTopK(
-      g, k, opts, "eigenvector_centrality",
-      [this, g](const AlgorithmOptions& o) -> base::Result<ScoreRun> {
-        base::Result<Scores> scores = Calculate(g, &o);
-        if (!scores.ok()) return scores.error();
-        return ScoreRun{.Values = std::move(scores).value()};
-      },
-      [](const AlgorithmOptions& o) {
-        return OptionsMap{
-            {"max_iterations", o.MaxIterations}, {"tolerance", o.Tolerance},
-            {"edge_types", o.EdgeTypes},         {"use_git_frequency", o.UseGitFrequency},
-            {"git_weight", o.GitWeight},
-        };
-      });
+  return AssembleTopK(*this, g, k, opts, "eigenvector_centrality", [](const AlgorithmOptions& o) {
+    return OptionsMap{
+        {"max_iterations", o.MaxIterations}, {"tolerance", o.Tolerance},
+        {"edge_types", o.EdgeTypes},         {"use_git_frequency", o.UseGitFrequency},
+        {"git_weight", o.GitWeight},
+    };
+  });
 }
 
 AlgorithmInfo EigenvectorScorer::GetInfo() const {

@@ -15,4 +15,13 @@ std::vector<double> NodeFileFrequencies(const graph::Graph& g,
   return freq;
 }
 
+void ApplyGitWeighting(Scores& scores, const graph::Graph& g, const AlgorithmOptions& opts) {
+  if (!BlendsGitFrequency(opts)) return;
+  const std::vector<double> freq = NodeFileFrequencies(g, *opts.GitData);
+  for (std::size_t i = 0; i < scores.size() && i < freq.size(); ++i) {
+    double gitBonus = freq[i] * opts.GitWeight;
+    scores[i] = ((1.0 - opts.GitWeight) * scores[i]) + gitBonus;
+  }
+}
+
 }  // namespace corvane::algorithms

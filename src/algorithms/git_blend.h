@@ -20,6 +20,10 @@ inline bool BlendsGitFrequency(const AlgorithmOptions& opts) {
 std::vector<double> NodeFileFrequencies(const graph::Graph& g,
                                         const graph::GitFrequencyData& gitData);
 
+// When the run blends: every score becomes ((1 - GitWeight) * score) + frequency * GitWeight, the
+// grouping of the betweenness and eigenvector scorers (applied after their scaling).
+void ApplyGitWeighting(Scores& scores, const graph::Graph& g, const AlgorithmOptions& opts);
+
 }  // namespace corvane::algorithms
 
 #endif  // CORVANE_ALGORITHMS_GIT_BLEND_H_

@@ -156,4 +156,18 @@ base::Result<CriticalityResult> AssembleTopK(
   return result;
 }
 
+base::Result<CriticalityResult> AssembleTopK(
+    const Algorithm& scorer, const graph::Graph* g, std::int64_t k, const AlgorithmOptions* opts,
+    const std::string& algorithmName,
+    const std::function<OptionsMap(const AlgorithmOptions&)>& optionsMap) {
+  return AssembleTopK(
+      g, k, opts, algorithmName,
+      [&scorer, g](const AlgorithmOptions& o) -> base::Result<ScoreRun> {
+        base::Result<Scores> scores = scorer.Calculate(g, &o);
+        if (!scores.ok()) return scores.error();
+        return ScoreRun{.Values = std::move(scores).value()};
+      },
+      optionsMap);
+}
+
 }  // namespace corvane::algorithms

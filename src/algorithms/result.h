@@ -92,6 +92,12 @@ base::Result<CriticalityResult> AssembleTopK(
     const std::function<OptionsMap(const AlgorithmOptions&)>& optionsMap,
     bool reportIterations = false);
 
+// The assembly for scorers whose Calculate is their whole computation (no iteration count).
+base::Result<CriticalityResult> AssembleTopK(
+    const Algorithm& scorer, const graph::Graph* g, std::int64_t k, const AlgorithmOptions* opts,
+    const std::string& algorithmName,
+    const std::function<OptionsMap(const AlgorithmOptions&)>& optionsMap);
+
 }  // namespace corvane::algorithms
 
 #endif  // CORVANE_ALGORITHMS_RESULT_H_

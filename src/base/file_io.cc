@@ -128,4 +128,15 @@ Error ReplaceFile(const std::string& path, const std::string& content, mode_t mo
   return {};
 }
 
+Error WriteToStdout(std::ostream& out, const std::string& text) {
+  out.clear();
+  errno = 0;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (out.good()) return {};
+  int code = errno;
+  return Error::New("write /dev/stdout: " +
+                    (code != 0 ? SystemReason(code) : std::string("write failed")));
+}
+
 }  // namespace corvane::base

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 
 #include "base/error.h"
@@ -36,6 +37,10 @@ Error CreateDirectories(const std::string& path, mode_t mode);
 // The text goes to a temporary file in the same directory, which is then renamed over the
 // target, so an existing file stays whole until the new content is complete.
 Error ReplaceFile(const std::string& path, const std::string& content, mode_t mode);
+
+// Writes `text` to `out` (standard output) in one call and flushes it. On failure the error
+// reads "write /dev/stdout: <the system's reason>" when the failed write left one.
+Error WriteToStdout(std::ostream& out, const std::string& text);
 
 }  // namespace corvane::base
 

@@ -53,19 +53,6 @@ std::int64_t mergeInt(std::int64_t configVal, std::int64_t cliVal, std::int64_t 
   return cliVal != defaultVal ? cliVal : configVal;
 }
 
-// Writes the document with one call and reports whether it reached the stream. On failure the
-// reason names standard output and, when the failed write left one, the system's reason.
-base::Error writeDocument(std::ostream& out, const std::string& document) {
-  out.clear();
-  errno = 0;
-  out.write(document.data(), static_cast<std::streamsize>(document.size()));
-  out.flush();
-  if (out.good()) return {};
-  int code = errno;
-  return base::Error::New("write /dev/stdout: " +
-                          (code != 0 ? base::SystemReason(code) : std::string("write failed")));
-}
-
 struct LoadedInput {
   graph::Graph graph;
   std::optional<graph::GitFrequencyData> git;
@@ -151,7 +138,7 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
 
   base::Result<std::string> document = algorithms::EncodeResultJSON(*result);
   if (!document.ok()) return Fatal(err, "Error encoding results: " + document.error().Text());
-  if (base::Error error = writeDocument(out, *document)) {
+  if (base::Error error = base::WriteToStdout(out, *document)) {
     return Fatal(err, "Error encoding results: " + error.Text());
   }
   return 0;

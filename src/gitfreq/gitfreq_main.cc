@@ -69,17 +69,6 @@ void writeText(std::ostream& stream, const std::string& text) {
   stream.flush();
 }
 
-base::Error writeStdout(std::ostream& out, const std::string& document) {
-  out.clear();
-  errno = 0;
-  out.write(document.data(), static_cast<std::streamsize>(document.size()));
-  out.flush();
-  if (out.good()) return {};
-  int code = errno;
-  return base::Error::New("write /dev/stdout: " +
-                          (code != 0 ? base::SystemReason(code) : std::string("write failed")));
-}
-
 // The settings of one run after the configuration and the flags are merged.
 struct Settings {
   std::int64_t daysBack;
@@ -171,7 +160,7 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
   std::string document = EncodeFrequencyJSON(
       report, options.pathPrefix, std::chrono::duration_cast<std::chrono::seconds>(now).count());
   if (options.output.empty() || options.output == "-") {
-    if (base::Error error = writeStdout(out, document)) {
+    if (base::Error error = base::WriteToStdout(out, document)) {
       return cli::Fatal(err, "Error writing output: " + error.Text());
     }
   } else if (base::Error error = base::ReplaceFile(options.output, document, 0644)) {
