@@ -13,26 +13,12 @@ the two; betweenness -> betweenness over all sources (python-igraph 0.10 has no 
 so this row does n walks where the others do 1000); eigenvector -> eigenvector_centrality
 (ARPACK) on the reversed graph, scaled to a maximum of 1.
 """
-import json
 import sys
+
+from peer_input import first_string, records
 
 import igraph
 
-
-def records(path, key):
-    with open(path, "rb") as f:
-        data = json.load(f)
-    if isinstance(data, dict):
-        data = data.get(key) or []
-    return data or []
-
-
-def first_string(rec, keys):
-    for k in keys:
-        v = rec.get(k)
-        if isinstance(v, str):
-            return v
-    return ""
 
 
 def main():

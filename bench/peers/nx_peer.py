@@ -13,26 +13,12 @@ sampled sources when n > 1000; eigenvector -> eigenvector_centrality on the reve
 (corvane sums the values of the nodes a node points to), 100 iterations, tol 1e-6; it does not
 take multigraphs, so the graph is first collapsed into a DiGraph (parallel edges count once).
 """
-import json
 import sys
+
+from peer_input import first_string, records
 
 import networkx as nx
 
-
-def records(path, key):
-    with open(path, "rb") as f:
-        data = json.load(f)
-    if isinstance(data, dict):
-        data = data.get(key) or []
-    return data or []
-
-
-def first_string(rec, keys):
-    for k in keys:
-        v = rec.get(k)
-        if isinstance(v, str):
-            return v
-    return ""
 
 
 def main():
