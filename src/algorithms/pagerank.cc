@@ -11,6 +11,7 @@
 // allocated inside the loop.
 #include "algorithms/pagerank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -49,12 +50,33 @@ ScoreRun computePageRank(const graph::Graph& g, const AlgorithmOptions& opts) {
   std::vector<double> nextShare(n);
   for (std::size_t i = 0; i < n; ++i) share[i] = shareOf(i, scores[i]);
 
+  // Nodes are visited grouped by in-degree: each node's sum is independent of the others, so the
+  // visiting order changes no result, and equal trip counts in a row keep the inner loop's exit
+  // predictable on the skewed in-degrees of code graphs.
+  std::vector<graph::NodeIndex> order(n);
+  {
+    std::size_t maxIn = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      maxIn =
+          std::max(maxIn, static_cast<std::size_t>(g.InDegree(static_cast<graph::NodeIndex>(i))));
+    }
+    std::vector<std::size_t> start(maxIn + 2, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      ++start[static_cast<std::size_t>(g.InDegree(static_cast<graph::NodeIndex>(i))) + 1];
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    for (std::size_t i = 0; i < n; ++i) {
+      order[start[static_cast<std::size_t>(g.InDegree(static_cast<graph::NodeIndex>(i)))]++] =
+          static_cast<graph::NodeIndex>(i);
+    }
+  }
+
   std::int64_t iteration = 0;
   while (iteration < opts.MaxIterations) {
     // Sums read only `share`, which holds the previous iteration's scores, so each score can be
     // replaced in place.
     double maxDelta = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (graph::NodeIndex i : order) {
       double score = teleport;
       for (graph::NodeIndex src : g.InNeighbors(static_cast<graph::NodeIndex>(i))) {
         score = share[src] + score;
