@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/graph_builder.h"
+#include "testing/scorer_checks.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -227,13 +228,7 @@ TEST(BetweennessScorerTest, ValidationMessages) {
       {&tooLarge, "graph too large for betweenness centrality: 10001 nodes (max: 10000)"},
       {&onlyImports, "graph has no CALLS edges - betweenness centrality requires connections"},
   };
-  for (const auto& c : cases) {
-    base::Result<CriticalityResult> result = scorer.CalculateTopK(c.g, 5, nullptr);
-    ASSERT_FALSE(result.ok()) << c.message;
-    EXPECT_EQ(result.error().Text(), c.message);
-    ASSERT_NE(result.error().Find<AlgorithmError>(), nullptr);
-    EXPECT_EQ(result.error().Find<AlgorithmError>()->Type, "INVALID_INPUT");
-  }
+  for (const auto& c : cases) testing::ExpectInvalidInput(scorer, c.g, c.message);
   graph::Graph atLimit = MakeNumberedGraph(10000, {"n0->n1"});
   EXPECT_FALSE(scorer.ValidateInput(&atLimit));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/graph_builder.h"
+#include "testing/scorer_checks.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -34,13 +35,7 @@ TEST(CompositeScorerTest, RejectsWithThePageRankRules) {
       {&large, "graph too large for PageRank: 60000 nodes (max: 50000)"},
       {&onlyImports, "graph has no CALLS edges - PageRank requires at least some connections"},
   };
-  for (const auto& c : cases) {
-    base::Result<CriticalityResult> result = scorer->CalculateTopK(c.g, 3, nullptr);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().Text(), c.message);
-    ASSERT_NE(result.error().Find<AlgorithmError>(), nullptr);
-    EXPECT_EQ(result.error().Find<AlgorithmError>()->Type, "INVALID_INPUT");
-  }
+  for (const auto& c : cases) testing::ExpectInvalidInput(*scorer, c.g, c.message);
 }
 
 TEST(CompositeScorerTest, OptionsMapNamesBothParts) {

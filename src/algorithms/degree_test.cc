@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/graph_builder.h"
+#include "testing/scorer_checks.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -109,24 +110,7 @@ TEST(DegreeScorerTest, ValidationMessages) {
       {&empty, "graph has no nodes"},
       {&tooBig, "graph too large: 100001 nodes (max: 100000)"}};
   auto scorer = NewDegreeScorer();
-  for (const auto& [g, want] : all) {
-    base::Error err = scorer->ValidateInput(g);
-    ASSERT_TRUE(err) << want;
-    EXPECT_EQ(err.Text(), want);
-    const auto* typed = err.Find<AlgorithmError>();
-    ASSERT_NE(typed, nullptr);
-    EXPECT_EQ(typed->Type, "INVALID_INPUT");
-    EXPECT_EQ(typed->Message, want);
-    EXPECT_EQ(typed->Details, "");
-
-    base::Result<Scores> scores = scorer->Calculate(g, nullptr);
-    ASSERT_FALSE(scores.ok());
-    EXPECT_EQ(scores.error().Text(), want);
-    base::Result<CriticalityResult> top = scorer->CalculateTopK(g, 5, nullptr);
-    ASSERT_FALSE(top.ok());
-    EXPECT_EQ(top.error().Text(), want);
-    EXPECT_NE(top.error().Find<AlgorithmError>(), nullptr);
-  }
+  for (const auto& [g, want] : all) testing::ExpectInvalidInput(*scorer, g, want);
 }
 
 TEST(DegreeScorerTest, AcceptsTheLargestGraph) {

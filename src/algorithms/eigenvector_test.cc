@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/graph_builder.h"
+#include "testing/scorer_checks.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -138,13 +139,7 @@ TEST(EigenvectorScorerTest, ValidationMessages) {
       {&tooLarge, "graph too large for eigenvector centrality: 20001 nodes (max: 20000)"},
       {&onlyImports, "graph has no CALLS edges - eigenvector centrality requires connections"},
   };
-  for (const auto& c : cases) {
-    base::Result<CriticalityResult> result = scorer.CalculateTopK(c.g, 5, nullptr);
-    ASSERT_FALSE(result.ok()) << c.message;
-    EXPECT_EQ(result.error().Text(), c.message);
-    ASSERT_NE(result.error().Find<AlgorithmError>(), nullptr);
-    EXPECT_EQ(result.error().Find<AlgorithmError>()->Type, "INVALID_INPUT");
-  }
+  for (const auto& c : cases) testing::ExpectInvalidInput(scorer, c.g, c.message);
   graph::Graph atLimit = MakeNumberedGraph(20000, {"n0->n1"});
   EXPECT_FALSE(scorer.ValidateInput(&atLimit));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/graph_builder.h"
+#include "testing/scorer_checks.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -106,18 +107,7 @@ TEST(PageRankScorerTest, ValidationMessages) {
       {&tooLarge, "graph too large for PageRank: 50001 nodes (max: 50000)"},
       {&onlyImports, "graph has no CALLS edges - PageRank requires at least some connections"},
   };
-  for (const auto& c : cases) {
-    base::Error err = scorer.ValidateInput(c.g);
-    ASSERT_TRUE(err) << c.message;
-    const AlgorithmError* typed = err.Find<AlgorithmError>();
-    ASSERT_NE(typed, nullptr);
-    EXPECT_EQ(typed->Type, "INVALID_INPUT");
-    EXPECT_EQ(err.Text(), c.message);
-    base::Result<Scores> scores = scorer.Calculate(c.g, nullptr);
-    ASSERT_FALSE(scores.ok());
-    EXPECT_EQ(scores.error().Text(), c.message);
-    EXPECT_EQ(scorer.CalculateTopK(c.g, 5, nullptr).error().Text(), c.message);
-  }
+  for (const auto& c : cases) testing::ExpectInvalidInput(scorer, c.g, c.message);
   graph::Graph atLimit = MakeNumberedGraph(50000, {"n0->n1"});
   EXPECT_FALSE(scorer.ValidateInput(&atLimit));
 }
