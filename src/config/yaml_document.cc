@@ -12,7 +12,9 @@
 //     visits an aliased subtree once per alias. Each node's expanded size is known when it is
 //     complete, and the sum over all aliases of their targets' sizes is bounded, which turns a
 //     "billion laughs" file into an error after a few kilobytes instead of gigabytes of work.
-// Only the first document of a stream is read; events after its end are never requested.
+// A configuration is one document: the whole stream is read, and a second document, or any
+// content after the end of the first (`... text`), is an error naming its line, so that settings
+// in a file concatenated from two are never silently ignored.
 #include "config/yaml_document.h"
 
 #include <yaml.h>
@@ -113,7 +115,13 @@ class Composer {
   base::Error handle(const yaml_event_t& event, bool& done) {
     int line = lineOf(event.start_mark);
     switch (event.type) {
-      case YAML_DOCUMENT_END_EVENT:
+      case YAML_DOCUMENT_START_EVENT:
+        // Stray text after `...` is already a syntax error in libyaml ("did not find expected
+        // <document start>"); a second `---` is well-formed YAML but not a configuration.
+        if (documents_++ == 0) return {};
+        return base::Error::New(
+            "yaml: line " + std::to_string(line) +
+            ": a second document in the stream (a configuration file holds one document)");
       case YAML_STREAM_END_EVENT:
         done = true;
         return {};
@@ -170,7 +178,7 @@ class Composer {
         attach(it->second, line);
         return {};
       }
-      default:  // stream and document start, no-op
+      default:  // stream start and document end, no-op
         return {};
     }
   }
@@ -266,6 +274,7 @@ class Composer {
   std::vector<Key> keys_;         // scratch for checkKeys
   std::unordered_map<std::string, NodeId> anchors_;
   std::uint64_t aliasExpansion_ = 0;
+  int documents_ = 0;
 };
 
 }  // namespace

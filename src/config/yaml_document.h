@@ -1,8 +1,9 @@
-// A composed YAML document: the node tree of the first document of a stream, read from libyaml's
+// A composed YAML document: the node tree of a stream's only document, read from libyaml's
 // event stream with anchors resolved. Aliases share the anchored node instead of copying it,
 // and composition stops with an error on malformed text, on an alias to an anchor not defined
 // before it, on a key repeated in one mapping, on nesting deeper than kMaxYamlDepth, and when
-// aliases would expand the document beyond kMaxAliasExpansion nodes.
+// aliases would expand the document beyond kMaxAliasExpansion nodes, and on a second document
+// or content after the end of the first.
 #ifndef CORVANE_CONFIG_YAML_DOCUMENT_H_
 #define CORVANE_CONFIG_YAML_DOCUMENT_H_
 
@@ -52,7 +53,7 @@ struct YamlDocument {
   }
 };
 
-// Composes the first document of `text`. Errors read "yaml: line N: ..." (or "yaml: ..." when
+// Composes the single document of `text`. Errors read "yaml: line N: ..." (or "yaml: ..." when
 // no position applies).
 base::Result<YamlDocument> ComposeYaml(std::string_view text);
 

@@ -175,9 +175,37 @@ TEST(YamlReaderTest, StructuralErrors) {
   EXPECT_EQ(decodeError("x: {1: a, '1': b}\n"), "");
 }
 
-TEST(YamlReaderTest, OnlyTheFirstDocumentIsRead) {
-  Config config = decodeOk("git: {weight: 0.5}\n---\ngit: {weight: 0.7}\n--- [\n");
-  EXPECT_EQ(config.Git.Weight, 0.5);
+// A file holds one document, with or without markers; anything after it fails with its line.
+TEST(YamlReaderTest, StreamHoldsOneDocument) {
+  struct Case {
+    std::string text;
+    std::string error;  // empty: loads, with git.weight 0.5
+  };
+  const Case cases[] = {
+      {"git: {weight: 0.5}\n", ""},
+      {"---\ngit: {weight: 0.5}\n", ""},
+      {"---\ngit: {weight: 0.5}\n...\n", ""},
+      {"git: {weight: 0.5}\n...\n# trailing comment\n\n", ""},
+      {"git: {weight: 0.5}\n# trailing comment\n", ""},
+      {"git: {weight: 0.5}\n---\ngit: {weight: 0.7}\n",
+       "yaml: line 2: a second document in the stream (a configuration file holds one document)"},
+      {"git: {weight: 0.5}\n...\n---\n",
+       "yaml: line 3: a second document in the stream (a configuration file holds one document)"},
+      {"---\ngit: {weight: 0.5}\n... invalid\n",
+       "yaml: line 3, column 5: did not find expected <document start>"},
+      {"git: {weight: 0.5}\n...\nstray\n",
+       "yaml: line 3, column 1: did not find expected <document start>"},
+      {"%TAG !prefix! tag:example.com,2011:\n--- !prefix!A\ngit: {weight: 0.5}\n--- "
+       "!prefix!B\nc: d\n",
+       "yaml: line 4: a second document in the stream (a configuration file holds one document)"},
+  };
+  for (const Case& c : cases) {
+    Config config;
+    EXPECT_EQ(DecodeConfig(c.text, config).Text(), c.error) << c.text;
+    if (c.error.empty()) {
+      EXPECT_EQ(config.Git.Weight, 0.5) << c.text;
+    }
+  }
 }
 
 TEST(YamlReaderTest, AliasesShareValues) {

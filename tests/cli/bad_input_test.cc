@@ -204,6 +204,9 @@ std::vector<Case> configCases() {
        p + "yaml: invalid leading UTF-8 octet #FF at byte 29"},
       {"deep_flow", Make::kContent, deepJson(),
        p + "yaml: line 1: nesting deeper than 1000 levels"},
+      {"second_document", Make::kContent, "git:\n    weight: 0.5\n---\ngit:\n    weight: 0.7\n",
+       p + "yaml: line 3: a second document in the stream (a configuration file holds one "
+           "document)"},
       {"deep_block", Make::kContent, deepBlock,
        p + "yaml: line 1: nesting deeper than 1000 levels"},
       {"int_out_of_range", Make::kContent, "global:\n    max_nodes: 99999999999999999999\n",
