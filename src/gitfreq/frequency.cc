@@ -15,16 +15,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace corvane::gitfreq {
 
-FrequencyBuilder::FrequencyBuilder(Window window, double recencyDecay)
-    : window_(window), recencyDecay_(recencyDecay) {}
+FrequencyBuilder::FrequencyBuilder(Window window, double recencyDecay,
+                                   std::unordered_set<std::string> boundaries)
+    : window_(window), recencyDecay_(recencyDecay), boundaries_(std::move(boundaries)) {}
 
-void FrequencyBuilder::BeginCommit(std::int64_t committerTime) {
+void FrequencyBuilder::BeginCommit(std::int64_t committerTime, std::string_view hash, bool merge) {
   inWindow_ = committerTime >= window_.since;
   if (!inWindow_) return;
-  ++commitCount_;
+  if (!boundaries_.empty() && boundaries_.contains(std::string(hash))) {
+    newestBoundary_ =
+        boundaryCount_++ == 0 ? committerTime : std::max(newestBoundary_, committerTime);
+    inWindow_ = false;
+    return;
+  }
+  if (merge) {
+    inWindow_ = false;
+    return;
+  }
+  oldestCounted_ = commitCount_++ == 0 ? committerTime : std::min(oldestCounted_, committerTime);
   commitTime_ = committerTime;
   commitWeight_ = 1.0;
   if (recencyDecay_ < 1.0) {
@@ -69,6 +81,9 @@ FrequencyReport FrequencyBuilder::Finish(std::int64_t minChanges) const {
   FrequencyReport report;
   report.window = window_;
   report.commitCount = commitCount_;
+  report.boundaryCount = boundaryCount_;
+  report.newestBoundary = newestBoundary_;
+  report.oldestCounted = oldestCounted_;
   double largest = 0.0;
   for (const Entry& entry : entries_) {
     if (entry.changeCount < minChanges) continue;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,21 +39,33 @@ struct FileFrequency {
 
 struct FrequencyReport {
   Window window;
-  std::int64_t commitCount = 0;      // commits inside the window (those without file changes too)
+  std::int64_t commitCount = 0;      // commits counted (those without file changes too)
   std::vector<FileFrequency> files;  // sorted by path, byte order
+  // Shallow boundary commits met inside the window (not counted), the newest one's time, and
+  // the oldest counted commit's time (meaningful when commitCount > 0).
+  std::int64_t boundaryCount = 0;
+  std::int64_t newestBoundary = 0;
+  std::int64_t oldestCounted = 0;
 };
 
 // Collects the changes reported by the log parser. Commits must arrive newest first (as git log
 // lists them) for renames to be followed: a rename carries the file's older changes over to its
 // new path. Commits outside the window are ignored together with their changes. A file counts at
 // most one change per commit.
+//
+// In a shallow clone the boundary commits (those whose parents were not fetched) list every file
+// they hold as added; that listing is not a change, so a boundary commit and its files are left
+// out, and the report says how many boundaries fell inside the window.
 class FrequencyBuilder final : public ChangeSink {
  public:
   // `recencyDecay` below 1 weighs each change by recencyDecay^(age in days / 7); 1 or more (or
-  // NaN, which callers reject) weighs every change 1.
-  FrequencyBuilder(Window window, double recencyDecay);
+  // NaN, which callers reject) weighs every change 1. `boundaries` holds the object names of a
+  // shallow clone's boundary commits.
+  FrequencyBuilder(Window window, double recencyDecay,
+                   std::unordered_set<std::string> boundaries = {});
 
-  void BeginCommit(std::int64_t committerTime) override;
+  // A merge commit is skipped: its changes already came with the commits it merges.
+  void BeginCommit(std::int64_t committerTime, std::string_view hash, bool merge) override;
   void AddChange(std::string_view path, std::string_view renamedFrom, std::int64_t added,
                  std::int64_t deleted) override;
 
@@ -79,8 +92,12 @@ class FrequencyBuilder final : public ChangeSink {
 
   Window window_;
   double recencyDecay_;
+  std::unordered_set<std::string> boundaries_;
   bool inWindow_ = false;
   std::int64_t commitCount_ = 0;
+  std::int64_t boundaryCount_ = 0;
+  std::int64_t newestBoundary_ = 0;
+  std::int64_t oldestCounted_ = 0;
   std::int64_t commitTime_ = 0;
   double commitWeight_ = 1.0;
   std::vector<Entry> entries_;

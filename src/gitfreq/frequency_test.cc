@@ -39,15 +39,15 @@ TEST(FrequencyBuilderTest, FollowsRenamesBackwardsAndKeepsReusedPathsApart) {
   // Newest first: "b" is renamed to "c" in week 99, after "a" became "b" in week 98; a new file
   // "a" is created in week 99.5 after the first rename freed the name.
   FrequencyBuilder builder({.since = 0, .until = kEnd}, 1.0);
-  builder.BeginCommit(kEnd);
+  builder.BeginCommit(kEnd, "", false);
   builder.AddChange("c", "", 1, 0);
-  builder.BeginCommit(kEnd - kWeek / 2);
+  builder.BeginCommit(kEnd - kWeek / 2, "", false);
   builder.AddChange("a", "", 5, 0);
-  builder.BeginCommit(kEnd - kWeek);
+  builder.BeginCommit(kEnd - kWeek, "", false);
   builder.AddChange("c", "b", 2, 2);
-  builder.BeginCommit(kEnd - 2 * kWeek);
+  builder.BeginCommit(kEnd - 2 * kWeek, "", false);
   builder.AddChange("b", "a", 0, 0);
-  builder.BeginCommit(kEnd - 3 * kWeek);
+  builder.BeginCommit(kEnd - 3 * kWeek, "", false);
   builder.AddChange("a", "", 7, 1);
   FrequencyReport report = builder.Finish(1);
   EXPECT_EQ(report.commitCount, 5);
@@ -61,14 +61,14 @@ TEST(FrequencyBuilderTest, CountsOneChangePerCommitAndSkipsCommitsBeforeTheWindo
   // In the second commit, "x" and "y" both name the file renamed to "z" later (a rename into
   // the place of a deleted file), so that commit counts once for "z".
   FrequencyBuilder builder({.since = kEnd - kWeek, .until = kEnd}, 1.0);
-  builder.BeginCommit(kEnd);
+  builder.BeginCommit(kEnd, "", false);
   builder.AddChange("z", "x", 1, 0);
-  builder.BeginCommit(kEnd - 1);
+  builder.BeginCommit(kEnd - 1, "", false);
   builder.AddChange("z", "y", 0, 0);
-  builder.BeginCommit(kEnd - kWeek);  // the window's first second counts
+  builder.BeginCommit(kEnd - kWeek, "", false);  // the window's first second counts
   builder.AddChange("x", "", 1, 1);
   builder.AddChange("y", "", 2, 2);
-  builder.BeginCommit(kEnd - kWeek - 1);  // outside
+  builder.BeginCommit(kEnd - kWeek - 1, "", false);  // outside
   builder.AddChange("x", "", 100, 100);
   builder.AddChange("w", "", 100, 100);
   FrequencyReport report = builder.Finish(2);
@@ -81,13 +81,13 @@ TEST(FrequencyBuilderTest, DecayWeighsByWeeksAndNormalisesOverWrittenFiles) {
   // window's end counts as age 0). "once" (weight 1) is left out by min_changes 2; the largest
   // written sum is "skew" with 1 + 1/4, and "often" has 1/2 + 1/4.
   FrequencyBuilder builder({.since = 0, .until = kEnd}, 0.25);
-  builder.BeginCommit(kEnd);
+  builder.BeginCommit(kEnd, "", false);
   builder.AddChange("once", "", 0, 0);
-  builder.BeginCommit(kEnd + kWeek);
+  builder.BeginCommit(kEnd + kWeek, "", false);
   builder.AddChange("skew", "", 0, 0);
-  builder.BeginCommit(kEnd - kWeek / 2);
+  builder.BeginCommit(kEnd - kWeek / 2, "", false);
   builder.AddChange("often", "", 0, 0);
-  builder.BeginCommit(kEnd - kWeek);
+  builder.BeginCommit(kEnd - kWeek, "", false);
   builder.AddChange("often", "", 0, 0);
   builder.AddChange("skew", "", 0, 0);
   FrequencyReport report = builder.Finish(2);
@@ -99,7 +99,7 @@ TEST(FrequencyBuilderTest, DecayWeighsByWeeksAndNormalisesOverWrittenFiles) {
 
 TEST(FrequencyBuilderTest, NoFilesLeftGivesAnEmptyList) {
   FrequencyBuilder builder({.since = 0, .until = kEnd}, 0.9);
-  builder.BeginCommit(kEnd);
+  builder.BeginCommit(kEnd, "", false);
   builder.AddChange("a", "", 1, 0);
   EXPECT_TRUE(builder.Finish(2).files.empty());
   EXPECT_EQ(builder.Finish(2).commitCount, 1);

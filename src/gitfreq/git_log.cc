@@ -188,10 +188,21 @@ void NumstatParser::token(std::string_view text) {
   if (!text.empty() && text[0] == '\x01') {
     std::int64_t time = 0;
     std::string_view digits = text.substr(1);
+    std::string_view hash;
+    bool merge = false;
+    if (std::size_t space = digits.find(' '); space != std::string_view::npos) {
+      hash = digits.substr(space + 1);
+      digits = digits.substr(0, space);
+      if (std::size_t end = hash.find(' '); end != std::string_view::npos) {
+        std::string_view parents = hash.substr(end + 1);
+        hash = hash.substr(0, end);
+        merge = parents.find(' ') != std::string_view::npos;
+      }
+    }
     bool negative = !digits.empty() && digits[0] == '-';
     if (negative) digits.remove_prefix(1);
     if (!parseCount(digits, time)) return fail("bad commit time");
-    sink_.BeginCommit(negative ? -time : time);
+    sink_.BeginCommit(negative ? -time : time, hash, merge);
     inCommit_ = true;
     return;
   }

@@ -1,6 +1,6 @@
 // Reading history from git: running the git program as a child process (argument vector, no
 // shell) with its output streamed to a callback, and the parser of the change listing that
-// `git log -z --numstat --format=%x01%ct` writes.
+// `git log -z --numstat --format='%x01%ct %H %P'` writes.
 #ifndef CORVANE_GITFREQ_GIT_LOG_H_
 #define CORVANE_GITFREQ_GIT_LOG_H_
 
@@ -33,13 +33,16 @@ std::string GitComplaint(std::string_view stderrText);
 class ChangeSink {
  public:
   virtual ~ChangeSink() = default;
-  virtual void BeginCommit(std::int64_t committerTime) = 0;
+  // `hash` is the commit's object name (empty when the listing does not show it); `merge` is
+  // true for a commit with two or more parents.
+  virtual void BeginCommit(std::int64_t committerTime, std::string_view hash, bool merge) = 0;
   // `renamedFrom` is empty unless the change is a rename; binary files come with 0 and 0 lines.
   virtual void AddChange(std::string_view path, std::string_view renamedFrom, std::int64_t added,
                          std::int64_t deleted) = 0;
 };
 
-// The change listing of `git log -z --numstat --format=%x01%ct`: each commit is "\x01<time>\0",
+// The change listing of `git log -z --numstat --format='%x01%ct %H %P'`: each commit is
+// "\x01<time> <hash> <parent hashes>\0" (hash and parents may be left out of the format),
 // then (after a newline) one record per file: "<added>\t<deleted>\t<path>\0", or for a rename
 // "<added>\t<deleted>\t\0<old path>\0<new path>\0"; binary files show "-" for both counts. Paths
 // are raw bytes (no quoting under -z). Feed the output in chunks of any size, then call Finish.

@@ -11,8 +11,9 @@ namespace {
 // Records what the parser reports as lines of text.
 class RecordingSink final : public ChangeSink {
  public:
-  void BeginCommit(std::int64_t committerTime) override {
-    events.push_back("commit " + std::to_string(committerTime));
+  void BeginCommit(std::int64_t committerTime, std::string_view hash, bool merge) override {
+    events.push_back("commit " + std::to_string(committerTime) + (hash.empty() ? "" : " ") +
+                     std::string(hash) + (merge ? " merge" : ""));
   }
   void AddChange(std::string_view path, std::string_view renamedFrom, std::int64_t added,
                  std::int64_t deleted) override {
@@ -25,9 +26,13 @@ class RecordingSink final : public ChangeSink {
 
 using namespace std::string_literals;
 
-// Output as git 2.39 writes it: an empty commit, then one with a binary file, a rename, a plain
-// change and a path holding a tab; then a rename whose new path begins with a newline.
+// Output as git 2.39 writes it: a merge (no diff), an empty commit without hash and parents, then
+// one with a binary file, a rename, a plain change and a path holding a tab; then a root commit (no
+// parents) with a rename whose new path begins with a newline.
 const std::string kListing =
+    "\x01"
+    "1700000400 1111111111111111111111111111111111111111 2222222222222222222222222222222222222222 "
+    "3333333333333333333333333333333333333333\0"s
     "\x01"
     "1700000300\0"s
     "\x01"
@@ -36,12 +41,18 @@ const std::string kListing =
     "1\t0\t\0d/x.txt\0d/y.txt\0"s
     "12\t3\ta\tb.txt\0"s
     "\x01"
-    "1700000100\0"s
+    "1700000100 4f0a1734a7af9344a81d25a7f546e810d4c86226 \0"s
     "\n0\t0\t\0old\0\nnew\0"s;
 
 const std::vector<std::string> kEvents = {
-    "commit 1700000300", "commit 1700000200", "bin.dat +0 -0",      "d/x.txt => d/y.txt +1 -0",
-    "a\tb.txt +12 -3",   "commit 1700000100", "old => \nnew +0 -0",
+    "commit 1700000400 1111111111111111111111111111111111111111 merge",
+    "commit 1700000300",
+    "commit 1700000200",
+    "bin.dat +0 -0",
+    "d/x.txt => d/y.txt +1 -0",
+    "a\tb.txt +12 -3",
+    "commit 1700000100 4f0a1734a7af9344a81d25a7f546e810d4c86226",
+    "old => \nnew +0 -0",
 };
 
 TEST(NumstatParserTest, ReadsCommitsRenamesAndBinaryFilesInAnyChunking) {

@@ -3,12 +3,18 @@
 // Settings come from the configuration's git section (the file named by -config, else the
 // defaults); a flag given on the command line wins over it even when it repeats the default
 // value. The window ends at the committer date of HEAD, not at the wall clock, so the same
-// history always gives the same document apart from "generated_at". Merge commits are left out
-// (--no-merges): their changes already appear in the commits they merge, and counting the merge
-// too would count them twice.
+// history always gives the same document apart from "generated_at". Merge commits are left out:
+// their changes already appear in the commits they merge, and counting the merge too would count
+// them twice. They are listed without a diff (--diff-merges=off) and skipped by their parent
+// count rather than dropped by --no-merges, so that a shallow boundary that is a merge is still
+// seen.
 //
 // git runs three times: rev-parse to tell "not a repository" from other trouble, log -1 for the
-// window's end, then the change listing itself, which is parsed while git writes it. Options
+// window's end, then the change listing itself, which is parsed while git writes it. In a
+// shallow clone rev-parse also names the file listing the boundary commits: git shows such a
+// commit as if it had created every file it holds, so it is not counted, and when the window
+// reaches back past it the missing history is reported (a warning while some commits remain to
+// count, an error when none does) with the fetch that would bring it. Options
 // that user configuration could otherwise change (signatures in the log, a pager, colour,
 // textconv filters, paths relative to a subdirectory) are pinned on the command line.
 //
@@ -23,6 +29,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <unordered_set>
 
 #include "base/file_io.h"
 #include "base/number_format.h"
@@ -107,10 +114,44 @@ base::Result<std::int64_t> newestCommitTime(const std::string& repo) {
   return seconds;
 }
 
+// The object names of a shallow clone's boundary commits; empty for a complete history.
+base::Result<std::unordered_set<std::string>> shallowBoundaries(const std::string& repo) {
+  std::string text;
+  base::Result<GitExit> shallow =
+      gitOutput({"-C", repo, "rev-parse", "--is-shallow-repository"}, text);
+  if (!shallow.ok()) return shallow.error();
+  if (shallow->status != 0) {
+    return base::Error::New("git rev-parse failed: " + GitComplaint(shallow->stderrText));
+  }
+  if (text.rfind("true", 0) != 0) return std::unordered_set<std::string>();
+  std::string path;
+  base::Result<GitExit> where =
+      gitOutput({"-C", repo, "rev-parse", "--path-format=absolute", "--git-path", "shallow"}, path);
+  if (!where.ok()) return where.error();
+  if (where->status != 0) {
+    return base::Error::New("git rev-parse failed: " + GitComplaint(where->stderrText));
+  }
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  base::Result<std::string> listing = base::ReadFile(path);
+  if (!listing.ok())
+    return base::Error::Wrap("failed to read the shallow boundary list: ", listing.error());
+  std::unordered_set<std::string> boundaries;
+  std::string_view rest = *listing;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty()) boundaries.emplace(line);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return boundaries;
+}
+
 int generate(const Options& options, const Settings& settings, std::ostream& out,
              std::ostream& err) {
   base::Result<std::int64_t> newest = newestCommitTime(options.repo);
   if (!newest.ok()) return cli::Fatal(err, "Error: " + newest.error().Text());
+  base::Result<std::unordered_set<std::string>> boundaries = shallowBoundaries(options.repo);
+  if (!boundaries.ok()) return cli::Fatal(err, "Error: " + boundaries.error().Text());
 
   Window window{.since = std::numeric_limits<std::int64_t>::min(), .until = *newest};
   std::vector<std::string> args = {"--no-pager",
@@ -121,8 +162,8 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
                                    "log",
                                    "-z",
                                    "--numstat",
-                                   "--format=%x01%ct",
-                                   "--no-merges",
+                                   "--format=%x01%ct %H %P",
+                                   "--diff-merges=off",
                                    "-M",
                                    "--no-color",
                                    "--no-relative",
@@ -137,7 +178,7 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
   args.emplace_back("HEAD");
   args.emplace_back("--");
 
-  FrequencyBuilder builder(window, settings.recencyDecay);
+  FrequencyBuilder builder(window, settings.recencyDecay, std::move(boundaries).value());
   NumstatParser parser(builder);
   base::Result<GitExit> log =
       RunGit(args, [&parser](std::string_view chunk) { parser.Feed(chunk); });
@@ -151,6 +192,19 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
 
   FrequencyReport report = builder.Finish(settings.minChanges);
   if (window.since < 0) report.window.since = 0;
+  const std::string fetchMore =
+      "Fetch more history with git fetch --shallow-since=" + FormatUTC(report.window.since);
+  if (report.boundaryCount > 0 && report.commitCount == 0) {
+    return cli::Fatal(err, "Error: shallow clone: no commit between " +
+                               FormatUTC(report.window.since) + " and " + FormatUTC(window.until) +
+                               " can be counted; history before " +
+                               FormatUTC(report.newestBoundary) + " is missing. " + fetchMore);
+  }
+  if (report.boundaryCount > 0) {
+    writeText(err, "Warning: shallow clone: history before " + FormatUTC(report.oldestCounted) +
+                       " is missing; the counts cover " + FormatUTC(report.oldestCounted) + " to " +
+                       FormatUTC(window.until) + ". " + fetchMore + "\n");
+  }
   if (report.commitCount == 0) {
     return cli::Fatal(err, "Error: no commits between " + FormatUTC(report.window.since) + " and " +
                                FormatUTC(window.until) + " in " + options.repo +

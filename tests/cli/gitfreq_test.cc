@@ -224,6 +224,74 @@ TEST_F(GitFreqTest, OutputFileIsReadByCorvane) {
   EXPECT_NE(run.err.find("Loaded git frequency data with 4 files\n"), std::string::npos) << run.err;
 }
 
+// Shallow clones of the history above. A boundary commit (one whose parents were not fetched)
+// lists every file it holds as added; that is not a change.
+class GitFreqShallowTest : public GitFreqTest {
+ protected:
+  // Clones the repository into a new directory, with `--depth N` when depth > 0.
+  std::string clone(int depth) {
+    std::string dir = clones_.path() + "/depth" + std::to_string(depth);
+    std::vector<std::string> args = {"clone", "-q"};
+    if (depth > 0) args.insert(args.end(), {"--depth", std::to_string(depth)});
+    args.insert(args.end(), {"file://" + repo_.path(), dir});
+    git(clones_.path(), args);
+    return dir;
+  }
+
+  TempDir clones_;
+};
+
+TEST_F(GitFreqShallowTest, DepthOneHasNothingToCount) {
+  RunOutput r = gitfreq({"-repo", clone(1)});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(IsFatalLine(r.err,
+                          "Error: shallow clone: no commit between 2023-11-12T22:13:20Z and "
+                          "2023-12-12T22:13:20Z can be counted; history before "
+                          "2023-12-12T22:13:20Z is missing. Fetch more history with git fetch "
+                          "--shallow-since=2023-11-12T22:13:20Z"))
+      << r.err;
+}
+
+TEST_F(GitFreqShallowTest, BoundaryInsideTheWindowIsNotCountedAndIsReported) {
+  // Depth 3 reaches the merge, c4 and c5, and c3 as the boundary: the rename and a.txt's change
+  // in c3 are unknown, and its listing of every file is left out.
+  RunOutput r = gitfreq({"-repo", clone(3), "-min-changes", "1", "-recency-decay", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "Warning: shallow clone: history before 2023-12-05T22:13:20Z is missing; the counts "
+            "cover 2023-12-05T22:13:20Z to 2023-12-12T22:13:20Z. Fetch more history with git "
+            "fetch --shallow-since=2023-11-12T22:13:20Z\n");
+  EXPECT_EQ(withoutGeneratedAt(r.out),
+            "{\"generated_at\":\"X\",\"analysis_period\":{\"since\":\"2023-11-12T22:13:20Z\","
+            "\"until\":\"2023-12-12T22:13:20Z\",\"commit_count\":2},\"file_frequencies\":{"
+            "\"a.txt\":{\"change_count\":1,\"normalized_frequency\":1,"
+            "\"last_modified\":\"2023-12-05T22:13:20Z\",\"lines_added\":1,\"lines_deleted\":1},"
+            "\"c.txt\":{\"change_count\":1,\"normalized_frequency\":1,"
+            "\"last_modified\":\"2023-12-05T22:13:20Z\",\"lines_added\":1},"
+            "\"e.txt\":{\"change_count\":1,\"normalized_frequency\":1,"
+            "\"last_modified\":\"2023-12-05T22:13:20Z\",\"lines_added\":1}}}\n");
+}
+
+TEST_F(GitFreqShallowTest, BoundaryBeforeTheWindowChangesNothing) {
+  // Seven days back start at c4 and c5; the boundary c3 lies before them.
+  const std::vector<std::string> flags = {"-days-back", "7", "-min-changes", "1"};
+  auto run = [&](const std::string& dir) {
+    std::vector<std::string> args = {"-repo", dir};
+    args.insert(args.end(), flags.begin(), flags.end());
+    return gitfreq(args);
+  };
+  RunOutput full = run(clone(0));
+  RunOutput shallow = run(clone(3));
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(shallow.status, 0);
+  EXPECT_EQ(shallow.err, "");
+  EXPECT_NE(full.out.find("\"commit_count\":2}"), std::string::npos) << full.out;
+  EXPECT_EQ(withoutGeneratedAt(shallow.out), withoutGeneratedAt(full.out));
+  // The full clone gives the original repository's document.
+  EXPECT_EQ(withoutGeneratedAt(full.out), withoutGeneratedAt(run(repo_.path()).out));
+}
+
 struct ErrorCase {
   std::string name;
   std::vector<std::string> args;  // "{repo}" and "{empty}" stand for the two directories
