@@ -238,10 +238,11 @@ class UnitState {
     CXCursor container = info->container->cursor;
     CXCursor source = EnclosingFunction(container);
     if (clang_Cursor_isNull(source)) {
-      if (clang_getCursorKind(container) != CXCursor_VarDecl || IsInsideFunction(container)) {
-        return;
-      }
-      source = container;
+      // At file scope the container is the file; the variable being initialised is the parent.
+      if (info->parentEntity == nullptr) return;
+      CXCursor global = info->parentEntity->cursor;
+      if (clang_getCursorKind(global) != CXCursor_VarDecl || IsInsideFunction(global)) return;
+      source = global;
     }
     source = PrimaryCursor(source);
     Entity from = entity(source);
