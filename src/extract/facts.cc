@@ -124,8 +124,6 @@ std::string EncodeFacts(const UnitFacts& facts) {
     w.Str(r.sourceKey);
     w.Str(r.targetKey);
     w.Str(r.siteFile);
-    w.Str(r.sourceDefinedIn);
-    w.Str(r.targetDefinedIn);
     w.Int(static_cast<std::int64_t>(r.kind));
     w.Int(r.dynamic);
     w.Int(r.line);
@@ -164,10 +162,9 @@ bool DecodeFacts(std::string_view bytes, UnitFacts& facts) {
   facts.refs.resize(n);
   for (RefFact& f : facts.refs) {
     std::int64_t kind = 0;
-    if (!r.Str(f.sourceKey) || !r.Str(f.targetKey) || !r.Str(f.siteFile) ||
-        !r.Str(f.sourceDefinedIn) || !r.Str(f.targetDefinedIn) || !r.Int(kind) || kind < 0 ||
-        kind >= kEdgeKindCount || !r.Bool(f.dynamic) || !r.Int(f.line) || !r.Int(f.column) ||
-        !r.Int(f.spellingLine) || !r.Int(f.spellingColumn)) {
+    if (!r.Str(f.sourceKey) || !r.Str(f.targetKey) || !r.Str(f.siteFile) || !r.Int(kind) ||
+        kind < 0 || kind >= kEdgeKindCount || !r.Bool(f.dynamic) || !r.Int(f.line) ||
+        !r.Int(f.column) || !r.Int(f.spellingLine) || !r.Int(f.spellingColumn)) {
       return false;
     }
     f.kind = static_cast<EdgeKind>(kind);

@@ -50,10 +50,6 @@ struct RefFact {
   std::string sourceKey;
   std::string targetKey;
   std::string siteFile;
-  // The file in which this unit defines the source / the target, when it does: the entity a
-  // unit means when several programs in one database define the same external name.
-  std::string sourceDefinedIn;
-  std::string targetDefinedIn;
   EdgeKind kind = EdgeKind::kCalls;
   bool dynamic = false;
   std::int64_t line = 0;
