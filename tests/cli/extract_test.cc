@@ -210,17 +210,18 @@ TEST_F(ExtractCppTest, CorvaneRanksTheGraphWithChangeFrequencies) {
 }
 
 // A C project: no header body is skipped in C, so the static inline functions of the header
-// come from both units and must still be one node with each call once.
+// come from both units and must still be one node with each call once. With -external the
+// library function it calls is a node of its own.
 TEST(ExtractCTest, HeaderFunctionsOfBothUnitsMergeIntoOne) {
   Project project("c", "CMAKE_C_COMPILER", "gcc");
-  RunOutput r =
-      extract({"-p", "build", "-o", "out", "-quiet", "-kinds", "calls,references,contains,imports"},
-              project.path());
+  RunOutput r = extract({"-p", "build", "-o", "out", "-quiet", "-external", "-kinds",
+                         "calls,references,contains,imports"},
+                        project.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(withoutTime(r.err),
             "Indexed 2 translation units in T s (2 workers)\n"
-            "Nodes: 9 (class 1, file 3, function 4, variable 1)\n"
-            "Edges: 13 (CALLS 5, CONTAINS 5, IMPORTS 2, REFERENCES 1)\n"
+            "Nodes: 10 (class 1, external 1, file 3, function 4, variable 1)\n"
+            "Edges: 14 (CALLS 6, CONTAINS 5, IMPORTS 2, REFERENCES 1)\n"
             "Wrote out/nodes.json and out/edges.json\n");
   EXPECT_EQ(listing(readFile(project.path() + "/out/nodes.json")) +
                 listing(readFile(project.path() + "/out/edges.json")),

@@ -1,3 +1,5 @@
+#include <stdlib.h>
+
 #include "counter.h"
 
 typedef void (*step_fn)(struct counter *);
@@ -9,5 +11,5 @@ int main(void) {
   counter_bump(&c);
   steps[0](&c);
   counter_add(&c, 2);
-  return c.value;
+  return c.value + atoi("0");
 }
