@@ -13,6 +13,10 @@
 // taken, or converted to a pointer) is a REFERENCES edge. The source is the outermost function
 // around the site, or the global variable whose initialiser holds it.
 //
+// Implicit template instantiations are indexed too: a call in a function template's body that
+// depends on the template argument resolves only in an instantiation, and it is reported with
+// the instantiation as its container, which maps back to the one node of the primary template.
+//
 // The index action lives as long as the indexer and the units share it with
 // CXIndexOpt_SkipParsedBodiesInSession: a function body in a header is parsed in the first unit
 // that includes it and skipped in the later ones. Warnings are suppressed; errors are counted.
@@ -357,8 +361,10 @@ UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   IndexerCallbacks cb = callbacks();
   int status = clang_indexSourceFileFullArgv(
       action_, &state, &cb, sizeof cb,
-      CXIndexOpt_SkipParsedBodiesInSession | CXIndexOpt_SuppressWarnings, command.file.c_str(),
-      argv.data(), static_cast<int>(argv.size()), nullptr, 0, nullptr, CXTranslationUnit_KeepGoing);
+      CXIndexOpt_SkipParsedBodiesInSession | CXIndexOpt_SuppressWarnings |
+          CXIndexOpt_IndexImplicitTemplateInstantiations,
+      command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0, nullptr,
+      CXTranslationUnit_KeepGoing);
   if (state.facts.mainFile.empty()) {
     const FileClass& fc = state.classify(nullptr);
     state.facts.mainFile = fc.path.empty() ? command.file : fc.path;

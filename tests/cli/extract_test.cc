@@ -118,13 +118,14 @@ const char kCppSummary[] =
     "1 with errors (indexed as far as clang got):\n"
     "  src/broken.cc: src/broken.cc:1:10: fatal error: 'missing.h' file not found\n"
     "Nodes: 34 (class 3, file 8, function 15, method 8)\n"
-    "Edges: 69 (CALLS 22, CONTAINS 33, DISPATCHES 3, IMPORTS 8, INHERITS 2, REFERENCES 1)\n"
+    "Edges: 71 (CALLS 24, CONTAINS 33, DISPATCHES 3, IMPORTS 8, INHERITS 2, REFERENCES 1)\n"
     "Wrote out/nodes.json and out/edges.json\n";
 
-// Overloads, a template called with two types, virtual and qualified calls, a function pointer,
-// a lambda, a local class, a macro, an inline header function read by four units, two statics
-// named alike, an include cycle and a unit whose header is missing, from a GCC database (which
-// parses only as C++17: the body of geo::scale(double) needs it).
+// Overloads, a template called with two types (and calling a different overload for each), virtual
+// and qualified calls, a function pointer, a lambda, a local class, a macro, an inline header
+// function read by four units, two statics named alike, an include cycle and a unit whose header is
+// missing, from a GCC database (which parses only as C++17: the body of geo::scale(double) needs
+// it).
 TEST_F(ExtractCppTest, WritesTheExactGraph) {
   RunOutput r = extract({"-p", "build", "-o", "out", "-j", "2", "-quiet"}, project_->path());
   EXPECT_EQ(r.status, 0);
@@ -202,7 +203,7 @@ TEST_F(ExtractCppTest, CorvaneRanksTheGraphWithChangeFrequencies) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"total_nodes\":34,"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"edges_used\":22"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"edges_used\":24"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"file_path\":\"src/shapes.cc\",\"node_type\":\"function\","
                        "\"node_name\":\"scale\",\"git_frequency\":1"),
             std::string::npos)

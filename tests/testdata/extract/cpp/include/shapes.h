@@ -34,9 +34,10 @@ class Circle final : public Shape {
 int scale(int value);
 double scale(double value);
 
+// Calls a different overload for each type it is instantiated with.
 template <class T>
 T twice(T value) {
-  return value + value;
+  return scale(value) + value;
 }
 
 // Inline in the header: every unit that includes it sees this body.
