@@ -178,6 +178,10 @@ std::string setValue(const FlagBinding& spec, std::string_view value) {
       *target = *parsed.value;
       return {};
     }
+    std::string operator()(std::vector<std::string>* target) const {
+      target->emplace_back(value);
+      return {};
+    }
     std::string operator()(bool* /*target*/) const { return {}; }  // handled by the caller
   };
   return std::visit(Visitor{value, spec.name}, spec.target);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace corvane::cli {
 
@@ -24,8 +25,10 @@ struct ParseOutcome {
   std::string errorLine;  // without its newline
 };
 
-// The variable a flag writes; its type decides the flag's kind (string, integer, float, boolean).
-using FlagTarget = std::variant<std::string*, std::int64_t*, double*, bool*>;
+// The variable a flag writes; its type decides the flag's kind (string, integer, float, boolean,
+// or a list of strings that each use of the flag appends to).
+using FlagTarget =
+    std::variant<std::string*, std::int64_t*, double*, bool*, std::vector<std::string>*>;
 
 struct FlagBinding {
   std::string_view name;  // without dashes
@@ -36,8 +39,8 @@ struct FlagBinding {
 // Parses `args` (the arguments after the invocation name) against `flags`: one or two dashes,
 // "-name=value" or the next argument as the value (even when it starts with a dash), booleans
 // take a value only after "=", integers in four bases, the last of repeated flags wins, parsing
-// stops at the first non-flag argument or after "--". On an error the variables hold whatever
-// the arguments before the faulty one set.
+// stops at the first non-flag argument or after "--" (a list flag keeps every value, in order). On
+// an error the variables hold whatever the arguments before the faulty one set.
 ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const FlagBinding> flags);
 
 // A string in double quotes with backslash escapes, as the error lines show values: \" and \\,

@@ -1,0 +1,326 @@
+// corvane-extract: the dependency graph of a C/C++ code base from its compilation database.
+//
+// The units are sorted by source path before they are handed to the workers, and the merge does
+// not depend on the order results come back in, so the output files are the same bytes for any
+// -j and any order of the database. An entry naming a file that an entry before it (in that
+// sorted order) already names is left out: indexing the same file twice adds nothing.
+//
+// Failure is reported, never silent: a database that is missing or malformed stops the run; an
+// entry whose source file is missing is a warning; a unit with errors is indexed as far as clang
+// gets and counted, and the summary at the end lists the first error of the first ten such
+// units. Flags clang does not know (a database written for GCC) are listed apart: they do not
+// stop clang from parsing the unit.
+#include "extract/extract_main.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <span>
+
+#include "base/file_io.h"
+#include "cli/flag_parser.h"
+#include "cli/logger.h"
+#include "extract/compile_db.h"
+#include "extract/graph_json.h"
+#include "extract/graph_merge.h"
+#include "extract/indexer.h"
+#include "extract/progress.h"
+#include "extract/workers.h"
+
+namespace corvane::extract {
+namespace {
+
+constexpr int kSyntaxErrorStatus = 2;
+constexpr std::size_t kErrorsListed = 10;
+
+struct Options {
+  std::string database;
+  std::string root;
+  std::string output = ".";
+  std::int64_t jobs = 0;
+  std::string kinds = "calls,inherits,contains,imports,dispatches,references";
+  std::vector<std::string> excludes;
+  bool external = false;
+  bool strict = false;
+  bool quiet = false;
+  bool jobsGiven = false;
+};
+
+void writeText(std::ostream& stream, const std::string& text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.flush();
+}
+
+base::Result<std::array<bool, kEdgeKindCount>> parseKinds(const std::string& text) {
+  std::array<bool, kEdgeKindCount> kinds{};
+  std::size_t start = 0;
+  bool any = false;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::string word = text.substr(start, comma - start);
+    start = comma + 1;
+    if (word.empty()) continue;
+    bool known = false;
+    for (int k = 0; k < kEdgeKindCount; ++k) {
+      if (word == EdgeKindFlag(static_cast<EdgeKind>(k))) {
+        kinds[static_cast<std::size_t>(k)] = true;
+        known = any = true;
+      }
+    }
+    if (!known) {
+      return base::Error::New("unknown edge kind " + cli::Quote(word) +
+                              " (known: calls, inherits, contains, imports, dispatches, "
+                              "references)");
+    }
+  }
+  if (!any) return base::Error::New("-kinds names no edge kind");
+  return kinds;
+}
+
+std::string realPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// The top of the git work tree holding `dir` (the nearest directory up with a .git entry).
+std::string gitTop(const std::string& dir) {
+  std::filesystem::path p(dir);
+  for (int guard = 0; guard < 4096; ++guard) {
+    if (base::QueryPath((p / ".git").string()) == base::PathStatus::kExists) return p.string();
+    if (!p.has_parent_path() || p.parent_path() == p) break;
+    p = p.parent_path();
+  }
+  return "";
+}
+
+std::string shownPath(const std::string& absolute, const std::string& root) {
+  if (absolute.size() > root.size() + 1 && absolute.compare(0, root.size(), root) == 0 &&
+      absolute[root.size()] == '/') {
+    return absolute.substr(root.size() + 1);
+  }
+  return absolute;
+}
+
+std::string countsByName(const std::map<std::string, std::size_t>& counts) {
+  std::string text;
+  for (const auto& [name, count] : counts) {
+    text += (text.empty() ? " (" : ", ") + name + " " + std::to_string(count);
+  }
+  return text.empty() ? text : text + ")";
+}
+
+struct UnitReport {
+  std::string file;
+  std::string firstError;
+};
+
+int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, std::ostream& err,
+        bool errIsTerminal) {
+  std::string database = options.database;
+  if (base::QueryPath(database + "/compile_commands.json") == base::PathStatus::kExists &&
+      std::filesystem::is_directory(database)) {
+    database += "/compile_commands.json";
+  } else if (std::error_code ec; std::filesystem::is_directory(database, ec)) {
+    return cli::Fatal(
+        err, "Error: compilation database not found: " + database + "/compile_commands.json");
+  }
+  if (base::QueryPath(database) == base::PathStatus::kNotExist) {
+    return cli::Fatal(err, "Error: compilation database not found: " + database);
+  }
+  base::Result<std::vector<CompileCommand>> loaded = LoadCompileDatabase(database);
+  if (!loaded.ok()) return cli::Fatal(err, "Error: " + loaded.error().Text());
+  std::vector<CompileCommand> commands = std::move(loaded).value();
+  std::sort(commands.begin(), commands.end(), [](const CompileCommand& a, const CompileCommand& b) {
+    return std::tie(a.file, a.arguments, a.directory) < std::tie(b.file, b.arguments, b.directory);
+  });
+  commands.erase(std::unique(commands.begin(), commands.end(),
+                             [](const CompileCommand& a, const CompileCommand& b) {
+                               return a.file == b.file;
+                             }),
+                 commands.end());
+
+  IndexSettings settings;
+  settings.excludes = options.excludes;
+  settings.external = options.external;
+  if (!options.root.empty()) {
+    settings.root = realPath(options.root);
+    if (settings.root.empty() || !std::filesystem::is_directory(settings.root)) {
+      return cli::Fatal(err, "Error: root directory not found: " + options.root);
+    }
+  } else {
+    std::string top;
+    for (const CompileCommand& c : commands) {
+      top = gitTop(std::filesystem::path(c.file).parent_path().string());
+      if (!top.empty()) break;
+    }
+    if (top.empty())
+      top = std::filesystem::path(AbsolutePath(std::filesystem::current_path().string(), database))
+                .parent_path()
+                .string();
+    settings.root = realPath(top);
+    if (settings.root.empty()) settings.root = top;
+  }
+
+  std::vector<CompileCommand> units;
+  for (CompileCommand& c : commands) {
+    std::string real = realPath(c.file);
+    if (real.empty() || !std::filesystem::is_regular_file(real)) {
+      writeText(err, "Warning: source file not found: " + c.file + " (entry skipped)\n");
+      continue;
+    }
+    std::string shown = shownPath(real, settings.root);
+    if (shown != real && IsExcluded(shown, settings.excludes)) continue;
+    units.push_back(std::move(c));
+  }
+
+  std::int64_t jobs = options.jobs;
+  if (!options.jobsGiven) jobs = std::max<long>(1, ::sysconf(_SC_NPROCESSORS_ONLN));
+  Progress progress(err, units.size(), errIsTerminal, !options.quiet);
+  GraphMerger merger(kinds);
+  std::vector<UnitReport> failures;
+  std::size_t unitsWithErrors = 0;
+  std::map<std::string, std::size_t> unknownFlags;
+  std::vector<std::string> unitErrors(units.size());
+  std::vector<bool> unitFailed(units.size(), false);
+  base::Error poolError = RunWorkers(units, static_cast<int>(std::min<std::int64_t>(jobs, 1024)),
+                                     settings, [&](std::size_t unit, UnitFacts&& facts) {
+                                       if (facts.errorCount > 0) {
+                                         unitFailed[unit] = true;
+                                         unitErrors[unit] = facts.firstError;
+                                       }
+                                       std::set<std::string> flags(facts.unknownFlags.begin(),
+                                                                   facts.unknownFlags.end());
+                                       for (const std::string& f : flags) ++unknownFlags[f];
+                                       merger.Add(std::move(facts));
+                                       progress.UnitDone();
+                                     });
+  progress.Finish();
+  if (poolError) return cli::Fatal(err, "Error: " + poolError.Text());
+
+  ExtractedGraph graph = merger.Finish();
+  std::string nodesPath = (std::filesystem::path(options.output) / "nodes.json").string();
+  std::string edgesPath = (std::filesystem::path(options.output) / "edges.json").string();
+  if (base::Error error = base::CreateDirectories(options.output, 0755)) {
+    return cli::Fatal(err, "Error writing output: " + error.Text());
+  }
+  if (base::Error error = base::ReplaceFile(nodesPath, EncodeNodes(graph), 0644)) {
+    return cli::Fatal(err, "Error writing output: " + error.Text());
+  }
+  if (base::Error error = base::ReplaceFile(edgesPath, EncodeEdges(graph), 0644)) {
+    return cli::Fatal(err, "Error writing output: " + error.Text());
+  }
+
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", progress.Elapsed());
+  std::string summary =
+      "Indexed " + std::to_string(units.size()) + " translation unit" +
+      (units.size() == 1 ? "" : "s") + " in " + seconds + " s (" +
+      std::to_string(std::min<std::int64_t>(jobs, static_cast<std::int64_t>(units.size()))) +
+      " worker" + (jobs == 1 || units.size() == 1 ? "" : "s") + ")\n";
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (!unitFailed[i]) continue;
+    if (unitsWithErrors++ < kErrorsListed) {
+      failures.push_back({shownPath(realPath(units[i].file), settings.root), unitErrors[i]});
+    }
+  }
+  if (unitsWithErrors > 0) {
+    summary += std::to_string(unitsWithErrors) + " with errors (indexed as far as clang got):\n";
+    for (const UnitReport& f : failures) summary += "  " + f.file + ": " + f.firstError + "\n";
+    if (unitsWithErrors > failures.size()) {
+      summary += "  and " + std::to_string(unitsWithErrors - failures.size()) + " more\n";
+    }
+  }
+  for (const auto& [flag, count] : unknownFlags) {
+    summary += "Flag clang does not know, kept (" + std::to_string(count) + " unit" +
+               (count == 1 ? "" : "s") + "): " + flag + "\n";
+  }
+  std::map<std::string, std::size_t> nodeCounts;
+  for (const OutputNode& n : graph.nodes) ++nodeCounts[n.type];
+  std::map<std::string, std::size_t> edgeCounts;
+  for (const OutputEdge& e : graph.edges) ++edgeCounts[std::string(EdgeKindName(e.kind))];
+  summary += "Nodes: " + std::to_string(graph.nodes.size()) + countsByName(nodeCounts) + "\n";
+  summary += "Edges: " + std::to_string(graph.edges.size()) + countsByName(edgeCounts) + "\n";
+  summary += "Wrote " + nodesPath + " and " + edgesPath + "\n";
+  writeText(err, summary);
+  return options.strict && unitsWithErrors > 0 ? cli::kFatalStatus : 0;
+}
+
+}  // namespace
+
+std::string UsageText(std::string_view argv0) {
+  std::string name(argv0);
+  std::string text;
+  text += "corvane-extract: The dependency graph of C/C++ code from its compilation database\n\n";
+  text += "Usage: " + name + " -p BUILD_DIR [options]\n\n";
+  text +=
+      "INPUT:\n"
+      "  -p string          Build directory holding compile_commands.json, or the file itself\n"
+      "  -root string       Project root: files under it are the project (default: the top of\n"
+      "                     the git work tree holding the sources, else the database's "
+      "directory)\n"
+      "  -exclude string    Glob over root-relative paths to leave out (repeatable)\n"
+      "  -external          Keep called code outside the project as \"external\" nodes\n"
+      "\n"
+      "OUTPUT:\n"
+      "  -o string          Directory receiving nodes.json and edges.json (default \".\")\n"
+      "  -kinds string      Edge kinds to write (default "
+      "\"calls,inherits,contains,imports,dispatches,references\")\n"
+      "\n"
+      "RUN:\n"
+      "  -j int             Worker processes (default: the number of cores)\n"
+      "  -strict            Exit with status 1 when a translation unit had errors\n"
+      "  -quiet             No progress line\n"
+      "\n"
+      "EXAMPLES:\n"
+      "  # Index a CMake build (configured with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)\n";
+  text += "  " + name + " -p build -o graph\n\n";
+  text += "  # Calls and inheritance only, leaving out third-party code\n";
+  text += "  " + name + " -p build -kinds calls,inherits -exclude 'third_party/*'\n\n";
+  return text;
+}
+
+int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err,
+         bool errIsTerminal) {
+  std::string argv0 = args.empty() ? std::string() : args[0];
+  std::span<const std::string> rest(args);
+  if (!rest.empty()) rest = rest.subspan(1);
+
+  Options options;
+  const cli::FlagBinding table[] = {
+      {"p", &options.database},        {"root", &options.root},
+      {"o", &options.output},          {"j", &options.jobs, &options.jobsGiven},
+      {"kinds", &options.kinds},       {"exclude", &options.excludes},
+      {"external", &options.external}, {"strict", &options.strict},
+      {"quiet", &options.quiet},
+  };
+  cli::ParseOutcome parsed = cli::ParseFlagList(rest, table);
+  if (parsed.status == cli::ParseStatus::kHelp) {
+    writeText(err, UsageText(argv0));
+    return 0;
+  }
+  if (parsed.status == cli::ParseStatus::kError) {
+    writeText(err, parsed.errorLine + "\n" + UsageText(argv0));
+    return kSyntaxErrorStatus;
+  }
+  if (options.database.empty()) {
+    writeText(err, "Error: -p is required\n\n" + UsageText(argv0));
+    return cli::kFatalStatus;
+  }
+  if (options.jobsGiven && options.jobs < 1) {
+    return cli::Fatal(err, "Error: -j must be at least 1, got " + std::to_string(options.jobs));
+  }
+  base::Result<std::array<bool, kEdgeKindCount>> kinds = parseKinds(options.kinds);
+  if (!kinds.ok()) return cli::Fatal(err, "Error: " + kinds.error().Text());
+  return run(options, *kinds, err, errIsTerminal);
+}
+
+}  // namespace corvane::extract

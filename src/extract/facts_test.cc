@@ -1,0 +1,56 @@
+#include "extract/facts.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane::extract {
+namespace {
+
+UnitFacts sample() {
+  UnitFacts f;
+  f.mainFile = "src/a.cc";
+  f.projectFiles = {"src/a.cc", "include/a.h"};
+  f.decls.push_back(DeclFact{.key = "c:@F@f#",
+                             .id = "f()",
+                             .name = "f",
+                             .usr = "c:@F@f#",
+                             .nodeType = "function",
+                             .kind = "function",
+                             .file = "src/a.cc",
+                             .parentKey = "",
+                             .line = 3,
+                             .endLine = 9,
+                             .isDefinition = true,
+                             .isVirtual = false,
+                             .isInternal = true});
+  f.refs.push_back(RefFact{.sourceKey = "c:@F@f#",
+                           .targetKey = "c:@F@g#",
+                           .siteFile = "src/a.cc",
+                           .kind = EdgeKind::kReferences,
+                           .dynamic = true,
+                           .line = 4,
+                           .column = 7,
+                           .spellingLine = 1,
+                           .spellingColumn = 2});
+  f.errorCount = 2;
+  f.firstError = "src/a.cc:1:1: error: x";
+  f.unknownFlags = {"unknown argument: '-fx'"};
+  f.failed = true;
+  return f;
+}
+
+TEST(FactsTest, RoundTripsAndRejectsEveryTruncation) {
+  std::string bytes = EncodeFacts(sample());
+  UnitFacts back;
+  ASSERT_TRUE(DecodeFacts(bytes, back));
+  EXPECT_EQ(EncodeFacts(back), bytes);
+  EXPECT_EQ(back.decls[0].endLine, 9);
+  EXPECT_EQ(back.refs[0].kind, EdgeKind::kReferences);
+  EXPECT_TRUE(back.refs[0].dynamic);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    EXPECT_FALSE(DecodeFacts(std::string_view(bytes).substr(0, cut), back)) << cut;
+  }
+  EXPECT_FALSE(DecodeFacts(bytes + "x", back));
+}
+
+}  // namespace
+}  // namespace corvane::extract

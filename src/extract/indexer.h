@@ -1,0 +1,43 @@
+// Indexing one translation unit with libclang: the declarations of project functions, classes
+// and globals, and the calls, address-takings, overrides, bases and includes between them. One
+// UnitIndexer holds one libclang index and one index action for its whole life, so a header
+// function body that several of its units include is parsed and reported once.
+#ifndef CORVANE_EXTRACT_INDEXER_H_
+#define CORVANE_EXTRACT_INDEXER_H_
+
+#include <string>
+#include <vector>
+
+#include "extract/compile_db.h"
+#include "extract/facts.h"
+
+namespace corvane::extract {
+
+struct IndexSettings {
+  std::string root;                   // absolute, symbolic links resolved
+  std::vector<std::string> excludes;  // glob patterns over root-relative paths
+  bool external = false;              // keep referenced entities outside the project
+};
+
+// True when `relative` (a root-relative path) matches one of the patterns ("*" and "?" also
+// match "/").
+bool IsExcluded(const std::string& relative, const std::vector<std::string>& patterns);
+
+class UnitIndexer {
+ public:
+  explicit UnitIndexer(IndexSettings settings);
+  ~UnitIndexer();
+  UnitIndexer(const UnitIndexer&) = delete;
+  UnitIndexer& operator=(const UnitIndexer&) = delete;
+
+  UnitFacts Index(const CompileCommand& command);
+
+ private:
+  IndexSettings settings_;
+  void* index_;   // CXIndex
+  void* action_;  // CXIndexAction
+};
+
+}  // namespace corvane::extract
+
+#endif  // CORVANE_EXTRACT_INDEXER_H_

@@ -1,0 +1,261 @@
+// The worker pool. Parent and worker talk over one stream socket each (a socket, not a pipe,
+// so that writes to a worker that died fail with an error instead of raising SIGPIPE): the
+// parent sends a unit's number as 8 bytes, the worker answers with the length of the encoded
+// facts (8 bytes) and the encoding. A worker whose socket closes before its answer is complete
+// has died; its unit is reported with the signal or status that ended it.
+//
+// Workers are forked from the parent, which has not loaded any libclang state, and each creates
+// its index when it starts. A worker leaves with _exit once its socket is closed, so nothing of
+// the parent's (buffers, handlers at exit) runs twice.
+//
+// For tests, CORVANE_EXTRACT_TEST_KILL=SUFFIX makes a worker kill itself with SIGKILL when it is
+// given a unit whose source path ends in SUFFIX: the way a crash inside libclang looks to the
+// parent.
+#include "extract/workers.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/file_io.h"
+
+namespace corvane::extract {
+namespace {
+
+bool sendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+[[noreturn]] void workerLoop(int fd, const std::vector<CompileCommand>& commands,
+                             const IndexSettings& settings) {
+  const char* killSuffix = std::getenv("CORVANE_EXTRACT_TEST_KILL");
+  {
+    UnitIndexer indexer(settings);
+    std::uint64_t unit = 0;
+    while (readAll(fd, reinterpret_cast<char*>(&unit), sizeof unit)) {
+      if (unit >= commands.size()) break;
+      const std::string& file = commands[unit].file;
+      if (killSuffix != nullptr && *killSuffix != '\0' && file.size() >= std::strlen(killSuffix) &&
+          file.compare(file.size() - std::strlen(killSuffix), std::string::npos, killSuffix) == 0) {
+        ::raise(SIGKILL);
+      }
+      std::string bytes = EncodeFacts(indexer.Index(commands[unit]));
+      std::uint64_t size = bytes.size();
+      if (!sendAll(fd, reinterpret_cast<const char*>(&size), sizeof size) ||
+          !sendAll(fd, bytes.data(), bytes.size())) {
+        break;
+      }
+    }
+  }
+  ::_exit(0);
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  std::int64_t unit = -1;  // the unit it is working on, -1 when idle
+  std::string buffer;
+};
+
+std::string deathReason(pid_t pid) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return "the worker indexing this unit was lost";
+  if (WIFSIGNALED(status)) {
+    int sig = WTERMSIG(status);
+    const char* name = ::strsignal(sig);
+    return "the worker indexing this unit died (signal " + std::to_string(sig) +
+           (name != nullptr ? std::string(": ") + name : std::string()) + ")";
+  }
+  return "the worker indexing this unit exited with status " +
+         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+class Pool {
+ public:
+  Pool(const std::vector<CompileCommand>& commands, const IndexSettings& settings,
+       const UnitDone& done)
+      : commands_(commands), settings_(settings), done_(done) {}
+
+  ~Pool() {
+    for (Worker& w : workers_) retire(w);
+  }
+
+  base::Error Run(int jobs) {
+    std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(jobs), commands_.size());
+    workers_.resize(count);
+    for (Worker& w : workers_) {
+      if (base::Error error = start(w)) {
+        if (started_ == 0) return error;
+        break;
+      }
+      assign(w);
+    }
+    while (finished_ < commands_.size()) {
+      std::vector<pollfd> fds;
+      std::vector<Worker*> owners;
+      for (Worker& w : workers_) {
+        if (w.unit >= 0) {
+          fds.push_back({w.fd, POLLIN, 0});
+          owners.push_back(&w);
+        }
+      }
+      if (fds.empty()) return base::Error::New("no worker left to index the remaining units");
+      if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return base::Error::New("poll: " + base::SystemReason(errno));
+      }
+      for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents != 0) receive(*owners[i]);
+      }
+    }
+    return base::Error();
+  }
+
+ private:
+  base::Error start(Worker& w) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+      return base::Error::New("socketpair: " + base::SystemReason(errno));
+    }
+    pid_t pid = ::fork();
+    if (pid < 0) {
+      int code = errno;
+      ::close(pair[0]);
+      ::close(pair[1]);
+      return base::Error::New("fork: " + base::SystemReason(code));
+    }
+    if (pid == 0) {
+      ::close(pair[0]);
+      for (Worker& other : workers_) {
+        if (other.fd >= 0) ::close(other.fd);
+      }
+      workerLoop(pair[1], commands_, settings_);
+    }
+    ::close(pair[1]);
+    w.pid = pid;
+    w.fd = pair[0];
+    w.unit = -1;
+    w.buffer.clear();
+    ++started_;
+    return base::Error();
+  }
+
+  void retire(Worker& w) {
+    if (w.fd >= 0) ::close(w.fd);
+    w.fd = -1;
+    if (w.pid > 0) {
+      int status = 0;
+      while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    w.pid = -1;
+  }
+
+  // Gives the worker the next unit, or lets it go when none is left.
+  void assign(Worker& w) {
+    w.unit = -1;
+    if (next_ >= commands_.size()) {
+      retire(w);
+      return;
+    }
+    std::uint64_t unit = next_++;
+    w.unit = static_cast<std::int64_t>(unit);
+    w.buffer.clear();
+    // A failed send shows up as the worker's socket closing, handled in receive().
+    sendAll(w.fd, reinterpret_cast<const char*>(&unit), sizeof unit);
+  }
+
+  void receive(Worker& w) {
+    char chunk[65536];
+    ssize_t n = ::read(w.fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+      lost(w);
+      return;
+    }
+    w.buffer.append(chunk, static_cast<std::size_t>(n));
+    std::uint64_t size = 0;
+    if (w.buffer.size() < sizeof size) return;
+    std::memcpy(&size, w.buffer.data(), sizeof size);
+    if (w.buffer.size() - sizeof size < size) return;
+    UnitFacts facts;
+    auto unit = static_cast<std::size_t>(w.unit);
+    if (w.buffer.size() - sizeof size != size ||
+        !DecodeFacts(std::string_view(w.buffer).substr(sizeof size), facts)) {
+      facts = failedFacts(unit, "the worker indexing this unit sent an unreadable answer");
+    }
+    ++finished_;
+    done_(unit, std::move(facts));
+    assign(w);
+  }
+
+  UnitFacts failedFacts(std::size_t unit, std::string reason) {
+    UnitFacts facts;
+    facts.mainFile = commands_[unit].file;
+    facts.failed = true;
+    facts.errorCount = 1;
+    facts.firstError = std::move(reason);
+    return facts;
+  }
+
+  void lost(Worker& w) {
+    ::close(w.fd);
+    w.fd = -1;
+    std::string reason = deathReason(w.pid);
+    w.pid = -1;
+    auto unit = static_cast<std::size_t>(w.unit);
+    w.unit = -1;
+    ++finished_;
+    done_(unit, failedFacts(unit, reason));
+    if (next_ < commands_.size() && !start(w)) assign(w);
+  }
+
+  const std::vector<CompileCommand>& commands_;
+  const IndexSettings& settings_;
+  const UnitDone& done_;
+  std::vector<Worker> workers_;
+  std::size_t next_ = 0;
+  std::size_t finished_ = 0;
+  std::size_t started_ = 0;
+};
+
+}  // namespace
+
+base::Error RunWorkers(const std::vector<CompileCommand>& commands, int jobs,
+                       const IndexSettings& settings, const UnitDone& done) {
+  if (commands.empty()) return base::Error();
+  Pool pool(commands, settings, done);
+  return pool.Run(jobs < 1 ? 1 : jobs);
+}
+
+}  // namespace corvane::extract

@@ -1,0 +1,139 @@
+// corvane-extract's failures, each with its exact message and exit status: nothing about a bad
+// database or a bad command line is silent, and a missing source file costs only its entry.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/run_binary.h"
+
+namespace corvane::testing {
+namespace {
+
+struct ErrorCase {
+  const char* name;
+  const char* database;  // written to db.json in a fresh directory ($D below); null for none
+  std::vector<std::string> args;
+  const char* message;  // the fatal line after the date ($D is the directory)
+};
+
+std::string replaceDir(std::string text, const std::string& dir) {
+  for (std::size_t at = text.find("$D"); at != std::string::npos; at = text.find("$D", at)) {
+    text.replace(at, 2, dir);
+  }
+  return text;
+}
+
+class ExtractErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ExtractErrorTest, FailsWithExactMessage) {
+  const ErrorCase& c = GetParam();
+  TempDir dir;
+  if (c.database != nullptr) dir.Write("db.json", c.database);
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(replaceDir(a, dir.path()));
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane(args, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(IsFatalLine(r.err, replaceDir(c.message, dir.path()))) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractErrorTest,
+    ::testing::Values(
+        ErrorCase{"MissingFile",
+                  nullptr,
+                  {"-p", "$D/none.json"},
+                  "Error: compilation database not found: $D/none.json"},
+        ErrorCase{"DirectoryWithoutDatabase",
+                  nullptr,
+                  {"-p", "$D"},
+                  "Error: compilation database not found: $D/compile_commands.json"},
+        ErrorCase{"TruncatedJSON",
+                  "[{\"file\": \"a.cc\",\n \"command\": \"g++ -c a.cc\"\n",
+                  {"-p", "db.json"},
+                  "Error: malformed compilation database db.json: syntax error at line 3, "
+                  "column 1: unexpected end of input in an object"},
+        ErrorCase{"NotAnArray",
+                  "{\"file\": \"a.cc\"}",
+                  {"-p", "db.json"},
+                  "Error: malformed compilation database db.json: expected an array of "
+                  "entries at line 1, column 1"},
+        ErrorCase{"EntryWithoutFile",
+                  "[\n {\"directory\": \"/\", \"command\": \"cc a.c\"}]",
+                  {"-p", "db.json"},
+                  "Error: malformed compilation database db.json: entry 1 at line 2, column 2: "
+                  "no \"file\""},
+        ErrorCase{"EntryWithoutCommand",
+                  "[{\"directory\": \"/\", \"file\": \"a.c\"}]",
+                  {"-p", "db.json"},
+                  "Error: malformed compilation database db.json: entry 1 at line 1, column 2: "
+                  "neither \"arguments\" nor \"command\""},
+        ErrorCase{"ArgumentNotString",
+                  "[{\"directory\": \"/\", \"file\": \"a.c\", \"arguments\": [\"cc\", 1]}]",
+                  {"-p", "db.json"},
+                  "Error: malformed compilation database db.json: entry 1 at line 1, column 2: "
+                  "\"arguments\" holds a value that is not a string"},
+        ErrorCase{"UnknownKind",
+                  "[]",
+                  {"-p", "db.json", "-kinds", "calls,callers"},
+                  "Error: unknown edge kind \"callers\" (known: calls, inherits, contains, "
+                  "imports, dispatches, references)"},
+        ErrorCase{
+            "NoKind", "[]", {"-p", "db.json", "-kinds", ","}, "Error: -kinds names no edge kind"},
+        ErrorCase{
+            "NoWorkers", "[]", {"-p", "db.json", "-j", "0"}, "Error: -j must be at least 1, got 0"},
+        ErrorCase{"MissingRoot",
+                  "[]",
+                  {"-p", "db.json", "-root", "$D/nowhere"},
+                  "Error: root directory not found: $D/nowhere"},
+        ErrorCase{"OutputUnderAFile",
+                  "[]",
+                  {"-p", "db.json", "-o", "db.json/out"},
+                  "Error writing output: mkdir db.json/out: not a directory"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+
+TEST(ExtractCommandLineTest, SyntaxErrorAndMissingDatabaseShowUsage) {
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  RunOutput r = RunCorvane({"-p", "x", "-j", "two"}, options, "corvane-extract");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "invalid value \"two\" for flag -j: parse error");
+  EXPECT_NE(r.err.find("Usage: corvane-extract -p BUILD_DIR [options]"), std::string::npos);
+  r = RunCorvane({"-quiet"}, options, "corvane-extract");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n")), "Error: -p is required");
+  r = RunCorvane({"-help"}, options, "corvane-extract");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "corvane-extract: The dependency graph of C/C++ code from its compilation database");
+}
+
+// An entry whose source is gone is a warning; the run goes on and writes an (empty) graph.
+TEST(ExtractCommandLineTest, MissingSourceFileIsAWarning) {
+  TempDir dir;
+  dir.Write("db.json", "[{\"directory\": \"" + dir.path() +
+                           "\", \"file\": \"gone.cc\", \"arguments\": [\"g++\", \"-c\", "
+                           "\"gone.cc\"]}]");
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane({"-p", "db.json", "-root", dir.path(), "-o", "out"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Warning: source file not found: " + dir.path() +
+                       "/gone.cc (entry skipped)\n"
+                       "Indexed 0 translation units in 0.0 s (0 workers)\n"
+                       "Nodes: 0\nEdges: 0\nWrote out/nodes.json and out/edges.json\n");
+  std::ifstream nodes(dir.path() + "/out/nodes.json");
+  std::stringstream text;
+  text << nodes.rdbuf();
+  EXPECT_EQ(text.str(), "{\"nodes\":[]}\n");
+}
+
+}  // namespace
+}  // namespace corvane::testing

@@ -1,0 +1,233 @@
+// End-to-end cases of corvane-extract over the small C++ and C projects under
+// tests/testdata/extract/, each copied into a temporary git work tree and configured with CMake
+// and GCC there (so the database is exactly what a user's GCC build writes). The expected graphs
+// in cpp.expected and c.expected list one node or edge per line; every line was checked by hand
+// against the sources.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/run_binary.h"
+
+namespace corvane::testing {
+namespace {
+
+std::string findTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = dir + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "/usr/bin/" + name;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void runTool(const std::string& tool, const std::vector<std::string>& args,
+             const std::string& cwd) {
+  RunOptions options;
+  options.binary = findTool(tool);
+  options.cwd = cwd;
+  RunOutput r = RunCorvane(args, options);
+  ASSERT_EQ(r.status, 0) << tool << " " << args[0] << ": " << r.err;
+}
+
+// A fixture project copied to a fresh git work tree (one commit at a fixed date) and configured
+// with CMake and GCC into build/.
+class Project {
+ public:
+  Project(const std::string& name, const std::string& compilerVariable,
+          const std::string& compiler) {
+    std::filesystem::copy(SourcePath("tests/testdata/extract/" + name), dir_.path(),
+                          std::filesystem::copy_options::recursive);
+    ::setenv("GIT_AUTHOR_DATE", "@1700000000 +0000", 1);
+    ::setenv("GIT_COMMITTER_DATE", "@1700000000 +0000", 1);
+    ::setenv("GIT_AUTHOR_NAME", "Ann", 1);
+    ::setenv("GIT_AUTHOR_EMAIL", "ann@example.com", 1);
+    ::setenv("GIT_COMMITTER_NAME", "Ann", 1);
+    ::setenv("GIT_COMMITTER_EMAIL", "ann@example.com", 1);
+    ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    runTool("git", {"init", "-q", "-b", "main"}, dir_.path());
+    runTool("git", {"add", "-A"}, dir_.path());
+    runTool("git", {"commit", "-q", "-m", "fixture"}, dir_.path());
+    runTool("cmake",
+            {"-S", ".", "-B", "build", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+             "-D" + compilerVariable + "=" + findTool(compiler)},
+            dir_.path());
+  }
+  const std::string& path() const { return dir_.path(); }
+  std::string database() const { return path() + "/build/compile_commands.json"; }
+
+ private:
+  TempDir dir_;
+};
+
+RunOutput extract(const std::vector<std::string>& args, const std::string& cwd) {
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = cwd;
+  return RunCorvane(args, options);
+}
+
+// One node or edge per line, as the expected files hold them.
+std::string listing(const std::string& document) {
+  std::string text =
+      std::regex_replace(document, std::regex(R"re(\},\{"(id|source_id)":)re"), "},\n{\"$1\":");
+  return text;
+}
+
+// The summary with its measured time replaced by "T".
+std::string withoutTime(const std::string& summary) {
+  return std::regex_replace(summary, std::regex(R"(in [0-9]+\.[0-9] s \()"), "in T s (");
+}
+
+class ExtractCppTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { project_ = new Project("cpp", "CMAKE_CXX_COMPILER", "g++"); }
+  static void TearDownTestSuite() {
+    delete project_;
+    project_ = nullptr;
+  }
+  static Project* project_;
+};
+Project* ExtractCppTest::project_ = nullptr;
+
+const char kCppSummary[] =
+    "Indexed 5 translation units in T s (2 workers)\n"
+    "1 with errors (indexed as far as clang got):\n"
+    "  src/broken.cc: src/broken.cc:1:10: fatal error: 'missing.h' file not found\n"
+    "Nodes: 34 (class 3, file 8, function 15, method 8)\n"
+    "Edges: 71 (CALLS 24, CONTAINS 33, DISPATCHES 3, IMPORTS 8, INHERITS 2, REFERENCES 1)\n"
+    "Wrote out/nodes.json and out/edges.json\n";
+
+// Overloads, a template called with two types (and calling a different overload for each), virtual
+// and qualified calls, a function pointer, a lambda, a local class, a macro, an inline header
+// function read by four units, two statics named alike, an include cycle and a unit whose header is
+// missing, from a GCC database (which parses only as C++17: the body of geo::scale(double) needs
+// it).
+TEST_F(ExtractCppTest, WritesTheExactGraph) {
+  RunOutput r = extract({"-p", "build", "-o", "out", "-j", "2", "-quiet"}, project_->path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(withoutTime(r.err), kCppSummary);
+  std::string nodes = readFile(project_->path() + "/out/nodes.json");
+  std::string edges = readFile(project_->path() + "/out/edges.json");
+  EXPECT_EQ(listing(nodes) + listing(edges),
+            readFile(SourcePath("tests/testdata/extract/cpp.expected")));
+
+  // -strict turns the unit with errors into a failed run (the files are still written).
+  r = extract({"-p", "build", "-o", "strict", "-quiet", "-strict"}, project_->path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readFile(project_->path() + "/strict/edges.json"), edges);
+}
+
+// The same bytes for one or two workers and for the database in reverse order.
+TEST_F(ExtractCppTest, OutputDoesNotDependOnWorkersOrDatabaseOrder) {
+  const std::string& dir = project_->path();
+  ASSERT_EQ(extract({"-p", "build", "-o", "one", "-j", "1", "-quiet"}, dir).status, 0);
+  ASSERT_EQ(extract({"-p", "build", "-o", "two", "-j", "2", "-quiet"}, dir).status, 0);
+  std::string db = readFile(project_->database());
+  std::vector<std::string> entries;
+  std::regex entry(R"(\{[^{}]*\})");
+  for (auto it = std::sregex_iterator(db.begin(), db.end(), entry); it != std::sregex_iterator();
+       ++it) {
+    entries.push_back(it->str());
+  }
+  ASSERT_EQ(entries.size(), 5U);
+  std::reverse(entries.begin(), entries.end());
+  std::string reversed = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i) reversed += (i ? ",\n" : "") + entries[i];
+  std::filesystem::create_directories(dir + "/shuffled");
+  writeFile(dir + "/shuffled/compile_commands.json", reversed + "]\n");
+  ASSERT_EQ(extract({"-p", "shuffled", "-o", "rev", "-j", "2", "-quiet"}, dir).status, 0);
+  for (const char* file : {"/nodes.json", "/edges.json"}) {
+    std::string one = readFile(dir + "/one" + file);
+    EXPECT_FALSE(one.empty());
+    EXPECT_EQ(readFile(dir + "/two" + file), one) << file;
+    EXPECT_EQ(readFile(dir + "/rev" + file), one) << file;
+  }
+}
+
+// A worker that dies on one unit costs that unit only: the unit is reported, a new worker
+// indexes the rest (with -j 1 there is no other worker to fall back on).
+TEST_F(ExtractCppTest, WorkerDeathLosesOnlyItsUnit) {
+  ::setenv("CORVANE_EXTRACT_TEST_KILL", "/src/main.cc", 1);
+  RunOutput r = extract({"-p", "build", "-o", "killed", "-j", "1", "-quiet"}, project_->path());
+  ::unsetenv("CORVANE_EXTRACT_TEST_KILL");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("2 with errors (indexed as far as clang got):\n"
+                       "  src/broken.cc: src/broken.cc:1:10: fatal error: 'missing.h' file not "
+                       "found\n"
+                       "  src/main.cc: the worker indexing this unit died (signal 9: Killed)\n"),
+            std::string::npos)
+      << r.err;
+  std::string nodes = readFile(project_->path() + "/killed/nodes.json");
+  EXPECT_EQ(nodes.find("\"id\":\"main()\""), std::string::npos);
+  for (const char* id : {"useB()", "geo::scale(double)", "stillIndexed()"}) {
+    EXPECT_NE(nodes.find("\"id\":\"" + std::string(id) + "\""), std::string::npos) << id;
+  }
+}
+
+// corvane reads the files with no edge skipped, and the paths join corvane-gitfreq's.
+TEST_F(ExtractCppTest, CorvaneRanksTheGraphWithChangeFrequencies) {
+  const std::string& dir = project_->path();
+  ASSERT_EQ(extract({"-p", "build", "-o", "graph", "-quiet"}, dir).status, 0);
+  RunOptions gitfreq;
+  gitfreq.binary = CORVANE_GITFREQ_BINARY;
+  RunOutput g = RunCorvane({"-repo", dir, "-min-changes", "1", "-o", dir + "/git.json"}, gitfreq);
+  ASSERT_EQ(g.status, 0) << g.err;
+  RunOutput r =
+      RunCorvane({"-nodes", dir + "/graph/nodes.json", "-edges", dir + "/graph/edges.json", "-git",
+                  dir + "/git.json", "-use-git", "-algorithm", "pagerank", "-top", "100"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"total_nodes\":34,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"edges_used\":24"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"file_path\":\"src/shapes.cc\",\"node_type\":\"function\","
+                       "\"node_name\":\"scale\",\"git_frequency\":1"),
+            std::string::npos)
+      << r.out;
+}
+
+// A C project: no header body is skipped in C, so the static inline functions of the header
+// come from both units and must still be one node with each call once. With -external the
+// library function it calls is a node of its own.
+TEST(ExtractCTest, HeaderFunctionsOfBothUnitsMergeIntoOne) {
+  Project project("c", "CMAKE_C_COMPILER", "gcc");
+  RunOutput r = extract({"-p", "build", "-o", "out", "-quiet", "-external", "-kinds",
+                         "calls,references,contains,imports"},
+                        project.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(withoutTime(r.err),
+            "Indexed 2 translation units in T s (2 workers)\n"
+            "Nodes: 10 (class 1, external 1, file 3, function 4, variable 1)\n"
+            "Edges: 14 (CALLS 6, CONTAINS 5, IMPORTS 2, REFERENCES 1)\n"
+            "Wrote out/nodes.json and out/edges.json\n");
+  EXPECT_EQ(listing(readFile(project.path() + "/out/nodes.json")) +
+                listing(readFile(project.path() + "/out/edges.json")),
+            readFile(SourcePath("tests/testdata/extract/c.expected")));
+}
+
+}  // namespace
+}  // namespace corvane::testing

@@ -1,0 +1,4 @@
+#include "missing.h"
+#include "shapes.h"
+
+int stillIndexed() { return geo::scale(3); }
