@@ -40,7 +40,8 @@ svg text{font:11px system-ui,sans-serif;fill:var(--fg)}svg text.on-dark{fill:#ff
 svg .frame{fill:none;stroke:var(--frame);stroke-width:1}svg .bar{fill:var(--bar)}
 svg .grid{stroke:var(--line)}
 input.filter{margin:.3em 0;padding:3px 6px;width:18em;background:var(--bg);color:var(--fg);border:1px solid var(--line)}
-.legend span{display:inline-block;width:2.2em;height:.8em;vertical-align:middle}
+.legend svg{display:inline-block;vertical-align:middle;margin:0 .2em 0 .6em}
+svg text.dir{font-weight:700;paint-order:stroke;stroke:#ffffff;stroke-width:3px;fill:#111111}
 @media print{input.filter,nav{display:none}.wide{overflow:visible}body{max-width:none;font-size:10pt;padding:0}
 a{color:inherit;text-decoration:none}h2,h3{break-after:avoid}tr,svg,.diag{break-inside:avoid}
 th{background:none}html{background:#fff;color:#000}}

@@ -114,6 +114,13 @@ void AppendTreemap(std::string& out, const Where& where, const std::string& titl
              "\" width=\"" + num(group.rect.w) + "\" height=\"" + num(group.rect.h) + "\"><title>";
       AppendHtmlText(out, (dirName.empty() ? std::string("(top level)") : dirName));
       out += "</title></rect>";
+      if (group.rect.w >= 90 && group.rect.h >= 40) {
+        out += "<text class=\"dir\" x=\"" + num(group.rect.x + 4) + "\" y=\"" +
+               num(group.rect.y + group.rect.h - 6) + "\">";
+        AppendHtmlText(
+            out, fit(dirName.empty() ? std::string("(top level)") : dirName, group.rect.w - 8));
+        out += "</text>";
+      }
     }
     out += "</g>";
   }
