@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -74,6 +75,16 @@ void forEachElement(JsonReader& r, std::string_view wrapperKey, Fn element) {
   }
 }
 
+std::string hexOf(const unsigned char* digest, unsigned int length) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kHex[digest[i] >> 4]);
+    hex.push_back(kHex[digest[i] & 15]);
+  }
+  return hex;
+}
+
 }  // namespace
 
 std::string Sha256(std::string_view data) {
@@ -85,21 +96,28 @@ std::string Sha256(std::string_view data) {
       EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
     return std::string();
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 15]);
-  }
-  return hex;
+  return hexOf(digest, length);
 }
 
 base::Error DescribeFile(const std::string& path, InputFileInfo& info) {
   info.path = path;
   base::Result<base::InputFile> file = base::InputFile::Open(path);
   if (!file.ok()) return file.error();
-  info.bytes = static_cast<std::int64_t>(file->data().size());
-  info.sha256 = Sha256(file->data());
+  const std::string_view data = file->data();
+  info.bytes = static_cast<std::int64_t>(data.size());
+  // In steps, giving back the pages already hashed, so a large input never stays resident.
+  constexpr std::size_t kStep = std::size_t{8} << 20;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return {};
+  for (std::size_t at = 0; at < data.size(); at += kStep) {
+    const std::size_t n = std::min(kStep, data.size() - at);
+    if (EVP_DigestUpdate(ctx.get(), data.data() + at, n) != 1) return {};
+    file->ReleaseBefore(at + n);
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return {};
+  info.sha256 = hexOf(digest, length);
   return {};
 }
 
@@ -110,12 +128,14 @@ std::vector<SkippedEdge> FindSkippedEdges(const std::string& edgesFile, const gr
   if (!file.ok()) return found;
   JsonReader r(file->data());
   forEachElement(r, "edges", [&](JsonReader& reader, JsonEvent first) {
-    if (first == JsonEvent::kBeginArray) return skipValue(reader, first);
-    if (first != JsonEvent::kBeginObject) return first != JsonEvent::kError;
+    // A null element is an edge with empty endpoints, as the loader reads it.
+    if (first != JsonEvent::kBeginObject && first != JsonEvent::kNull) {
+      return skipValue(reader, first);
+    }
     // Slots: source_id, src, source, target_id, dst, target; the last string of each counts.
     std::string slots[6];
     bool has[6] = {};
-    for (;;) {
+    while (first == JsonEvent::kBeginObject) {
       JsonEvent e = reader.Next();
       if (e == JsonEvent::kEndObject) break;
       if (e != JsonEvent::kKey) return false;
