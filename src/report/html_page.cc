@@ -18,7 +18,10 @@ void writeHeader(HtmlWriter& w) {
   const Manifest& m = w.report.manifest;
   w.out += "<header><h1>corvane report</h1><p>";
   w.out += std::to_string(m.nodes) + " nodes, " + std::to_string(m.edges) + " edges";
-  if (m.edgesSkipped > 0) w.out += " (" + std::to_string(m.edgesSkipped) + " edges skipped)";
+  if (m.edgesSkipped > 0) {
+    w.out += " (" + std::to_string(m.edgesSkipped) +
+             (m.edgesSkipped == 1 ? " edge skipped)" : " edges skipped)");
+  }
   w.out += ". Diagnostics: ";
   bool first = true;
   for (const Diagnostic& d : w.report.diagnostics.verdicts) {
@@ -137,7 +140,8 @@ void writeRankings(HtmlWriter& w) {
     }
     if (s.tieAtCutoff) {
       w.out += "<p><strong>Tie at the cut:</strong> " + std::to_string(s.tiedBeyond) +
-               " more nodes share the last listed score and are not listed.</p>\n";
+               (s.tiedBeyond == 1 ? " more node shares" : " more nodes share") +
+               " the last listed score, not listed.</p>\n";
     }
     w.TableStart("Top " + std::to_string(s.top.size()) + " by " + s.name,
                  {"rank", "node", "score"});
