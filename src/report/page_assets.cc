@@ -31,10 +31,9 @@ th{background:var(--head);cursor:pointer}td.n{text-align:right;font-variant-nume
 td.id{word-break:break-all;max-width:420px}
 tr:target{outline:2px solid var(--link)}
 .verdict{font-weight:700;text-transform:uppercase;font-size:.85em;padding:1px 6px;border-radius:3px;border:1px solid}
-.v-ok{color:var(--ok)}.v-look{color:var(--look)}.v-act{color:var(--act)}
+.verdict.v-ok{color:var(--ok)}.verdict.v-look{color:var(--look)}.verdict.v-act{color:var(--act)}
 .diag{border-left:4px solid var(--line);padding:.1em .8em;margin:.8em 0}
 .diag.v-ok{border-color:var(--ok)}.diag.v-look{border-color:var(--look)}.diag.v-act{border-color:var(--act)}
-.diag p{color:var(--fg)}
 svg{max-width:100%;height:auto;display:block;margin:.4em 0}
 svg text{font:11px system-ui,sans-serif;fill:var(--fg)}svg text.on-dark{fill:#ffffff}svg text.on-light{fill:#111111}
 svg .frame{fill:none;stroke:var(--frame);stroke-width:1}svg .bar{fill:var(--bar)}

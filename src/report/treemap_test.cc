@@ -54,8 +54,8 @@ TEST(SquarifyTest, ZeroValuesAndEmptyBoundsGiveEmptyTiles) {
 }
 
 TEST(WhereTest, AggregatesByFileAndDirectoryAndFoldsSmallTiles) {
-  // 3000 files in one directory, one node each, one large file: at most kMaxFileTiles tiles of
-  // their own, the rest counted in one "other" tile.
+  // 3000 files in one directory, one node each, one large file: at most kMaxRects rectangles,
+  // the files without a tile of their own counted in one "other" tile.
   graph::Graph g;
   for (int i = 0; i < 3000; ++i) {
     g.AddNode(
@@ -80,7 +80,8 @@ TEST(WhereTest, AggregatesByFileAndDirectoryAndFoldsSmallTiles) {
   EXPECT_EQ(w.directories[0].path, "lib");
   EXPECT_EQ(w.directories[0].files, 3000);
   EXPECT_EQ(w.directories[0].sum, 3000.0);
-  EXPECT_LE(w.tilesDrawn, static_cast<std::int64_t>(kMaxFileTiles) + 2);
+  EXPECT_LE(w.tilesDrawn + static_cast<std::int64_t>(w.groups.size()),
+            static_cast<std::int64_t>(kMaxRects));
   EXPECT_GT(w.filesFolded, 0);
   std::int64_t own = 0, folded = 0;
   for (const TreemapGroup& group : w.groups) {

@@ -1,8 +1,9 @@
 // Aggregation by file and directory, and the treemap's folding. Files and directories are sorted
 // by their sum (largest first, then by path bytes), so the layout depends only on the input.
-// A file gets a tile of its own when it is among the kMaxFileTiles largest and its tile would be
-// at least kMinTileArea square pixels; the rest of a directory's files share one "other" tile.
-// Directories beyond the kMaxGroups - 1 largest share one "other directories" group.
+// Directories beyond the kMaxGroups - 1 largest share one "other directories" group. Each group
+// costs two rectangles (its frame and a possible "other" tile); the rest of kMaxRects goes to
+// files, largest first: a file gets a tile of its own while that budget lasts and its tile would
+// be at least kMinTileArea square pixels; the rest of a directory's files share its "other" tile.
 #include "report/where.h"
 
 #include <algorithm>
@@ -111,13 +112,14 @@ Where BuildWhere(const algorithms::Scores& scores, const std::string& scorer, co
   if (!(total > 0.0)) return where;
   const double scale = where.width * where.height / total;
 
-  // Files with tiles of their own: the largest kMaxFileTiles that are big enough to see.
+  // Each directory's files, largest first.
   std::vector<std::vector<std::size_t>> filesOf(where.directories.size());
   for (std::size_t f = 0; f < where.files.size(); ++f) {
     filesOf[dirIndex[where.files[f].directory]].push_back(f);
   }
 
   const std::vector<Rect> groupRects = Squarify(groupSums, Rect{0, 0, where.width, where.height});
+  const std::size_t maxFileTiles = kMaxRects - 2 * groupSums.size();
   std::size_t ownTiles = 0;
   for (std::size_t gi = 0; gi < groupSums.size(); ++gi) {
     TreemapGroup group;
@@ -149,7 +151,7 @@ Where BuildWhere(const algorithms::Scores& scores, const std::string& scorer, co
     for (std::size_t f : filesOf[static_cast<std::size_t>(group.directory)]) {
       const FileAggregate& file = where.files[f];
       if (!(file.sum > 0.0)) continue;
-      if (ownTiles < kMaxFileTiles && file.sum * scale >= kMinTileArea) {
+      if (ownTiles < maxFileTiles && file.sum * scale >= kMinTileArea) {
         values.push_back(file.sum);
         files.push_back(static_cast<std::int64_t>(f));
         ++ownTiles;

@@ -16,9 +16,11 @@
 
 namespace corvane::report {
 
-// Drawing budget: files drawn as tiles of their own, and directories drawn as groups.
-inline constexpr std::size_t kMaxFileTiles = 2400;
-inline constexpr std::size_t kMaxGroups = 300;
+// Drawing budget: rectangles in all (directory frames, file tiles and "other" tiles), and of
+// those at most kMaxGroups directory groups. Labels are drawn only on tiles large enough to
+// hold one, so the whole drawing stays near 3000 elements.
+inline constexpr std::size_t kMaxRects = 2600;
+inline constexpr std::size_t kMaxGroups = 800;
 
 Where BuildWhere(const algorithms::Scores& scores, const std::string& scorer, const graph::Graph& g,
                  const graph::GitFrequencyData* git);
