@@ -196,11 +196,17 @@ Report BuildReport(const ReportInputs& in) {
   d.sampling = SummariseSamples(samples, seeds, g, k, exact);
   d.join = JoinPaths(g, in.git, in.gitGiven);
   d.hubs = FindHubs(g);
-  bool eigenvectorRan = false;
+  // The eigenvector scorer falls back to degree when its vector vanishes: then its scores are
+  // exactly the degree scorer's.
+  const algorithms::Scores* degreeScores = nullptr;
+  const algorithms::Scores* eigenvectorScores = nullptr;
   for (const ScorerRanking& r : report.rankings) {
-    if (r.name == "eigenvector") eigenvectorRan = r.ran;
+    if (r.ran && r.name == "degree") degreeScores = &r.scores;
+    if (r.ran && r.name == "eigenvector") eigenvectorScores = &r.scores;
   }
-  d.verdicts = Judge(d, pagerankPlainReady, eigenvectorRan, n);
+  const bool eigenvectorIsDegree = degreeScores != nullptr && eigenvectorScores != nullptr &&
+                                   *degreeScores == *eigenvectorScores;
+  d.verdicts = Judge(d, pagerankPlainReady, eigenvectorIsDegree, n);
 
   for (const ScorerRanking& r : report.rankings) {
     if (r.name == "pagerank" && r.ran && pagerankPlainReady) {

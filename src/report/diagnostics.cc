@@ -144,7 +144,7 @@ SamplingFacts SummariseSamples(const std::vector<algorithms::Scores>& samples,
   return facts;
 }
 
-std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigenvectorRan,
+std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigenvectorIsDegree,
                               std::int64_t nodes) {
   std::vector<Diagnostic> out;
   {
@@ -186,7 +186,7 @@ std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigen
                 " hold a cycle.";
     if (f.acyclic) {
       x.finding += " The graph has no directed cycle.";
-      if (eigenvectorRan) {
+      if (eigenvectorIsDegree) {
         x.verdict = Verdict::kLook;
         x.finding += " Eigenvector scores are degree scores on this graph.";
         x.fix =

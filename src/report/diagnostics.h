@@ -28,9 +28,9 @@ SamplingFacts SummariseSamples(const std::vector<algorithms::Scores>& samples,
                                const std::vector<std::uint64_t>& seeds, const graph::Graph& g,
                                std::int64_t k, bool exact);
 
-// The verdict lines, in page order, from the facts. `eigenvectorRan` and `betweennessRan` say
-// whether those scorers produced a ranking.
-std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigenvectorRan,
+// The verdict lines, in page order, from the facts. `pagerankRan` says whether PageRank's
+// facts are there; `eigenvectorIsDegree` whether the eigenvector scorer fell back to degree.
+std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigenvectorIsDegree,
                               std::int64_t nodes);
 
 }  // namespace corvane::report

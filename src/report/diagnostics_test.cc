@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosticCase{"AcyclicMakesEigenvectorDegree", [] { return chain(4); }, "cycles",
                        Verdict::kLook},
         DiagnosticCase{"CycleIsFine", [] { return cycle(4); }, "cycles", Verdict::kOk},
+        // Too few iterations for the vector to vanish: eigenvector keeps its own scores.
+        DiagnosticCase{"AcyclicBeyondTheIterationCap", [] { return chain(5); }, "cycles",
+                       Verdict::kOk, 2},
         DiagnosticCase{"SampledTiesReorder", [] { return cycle(1200); }, "betweenness_sampling",
                        Verdict::kAct},
         DiagnosticCase{"SampledBowTieIsStable", bowTie, "betweenness_sampling", Verdict::kOk},
