@@ -79,7 +79,7 @@ TEST(RankingTest, CompetitionRanksAndTiesAtTheCut) {
 
 TEST(RankingTest, NonFiniteScoresComeLast) {
   graph::Graph g = testing::MakeGraph({"a", "b", "c"}, {});
-  const algorithms::Scores s = {NAN, 1.0, HUGE_VAL};
+  const algorithms::Scores s = {std::nan(""), 1.0, HUGE_VAL};
   std::vector<NodeIndex> order = RankOrder(s, g);
   EXPECT_EQ(order[0], 1u);
 }
