@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -42,11 +43,20 @@ constexpr std::size_t kWorkers = 4;
 constexpr std::size_t kProgressInterval = 100;
 
 // The sources: every node in index order when there are at most kSampleSize nodes (no random
-// number is drawn), else kSampleSize distinct nodes from a uniform random permutation.
-std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t sampleSize) {
+// number is drawn), else kSampleSize distinct nodes from a uniform random permutation, drawn
+// from the process-wide generator seeded with the wall clock, or from a generator of its own
+// seeded with `seed` when one is given.
+std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t sampleSize,
+                                                 std::optional<std::uint64_t> seed) {
   std::vector<graph::NodeIndex> nodes(n);
   std::iota(nodes.begin(), nodes.end(), graph::NodeIndex{0});
   if (sampleSize >= n) return nodes;
+  if (seed) {
+    std::mt19937_64 seeded(*seed);
+    std::shuffle(nodes.begin(), nodes.end(), seeded);
+    nodes.resize(sampleSize);
+    return nodes;
+  }
 
   static std::mutex generatorMutex;
   static std::mt19937_64 generator;
@@ -180,14 +190,15 @@ Scores calculateParallel(const graph::Graph& g, const std::vector<graph::NodeInd
   return total;
 }
 
-base::Result<Scores> computeBetweenness(const graph::Graph& g, const AlgorithmOptions& opts) {
+base::Result<Scores> computeBetweenness(const graph::Graph& g, const AlgorithmOptions& opts,
+                                        std::optional<std::uint64_t> seed) {
   std::ostream* progress = opts.Verbose ? opts.Progress : nullptr;
   if (progress != nullptr) {
     *progress << "Computing betweenness centrality with sample size: " << kSampleSize << "\n";
   }
   const std::size_t n = static_cast<std::size_t>(g.GetNodeCount());
   const std::size_t sampleSize = n > kSampleSize ? kSampleSize : n;
-  const std::vector<graph::NodeIndex> sources = selectRandomSample(n, sampleSize);
+  const std::vector<graph::NodeIndex> sources = selectRandomSample(n, sampleSize, seed);
 
   Scores scores = calculateParallel(g, sources);
   if (progress != nullptr) {
@@ -213,7 +224,15 @@ base::Result<Scores> BetweennessScorer::Calculate(const graph::Graph* g,
   AlgorithmOptions defaults;
   const AlgorithmOptions& o = opts != nullptr ? *opts : (defaults = DefaultOptions());
   if (base::Error err = ValidateInput(g)) return err;
-  return computeBetweenness(*g, o);
+  return computeBetweenness(*g, o, std::nullopt);
+}
+
+base::Result<Scores> CalculateBetweennessSeeded(const graph::Graph* g, const AlgorithmOptions* opts,
+                                                std::uint64_t seed) {
+  AlgorithmOptions defaults;
+  const AlgorithmOptions& o = opts != nullptr ? *opts : (defaults = DefaultOptions());
+  if (base::Error err = BetweennessScorer().ValidateInput(g)) return err;
+  return computeBetweenness(*g, o, seed);
 }
 
 base::Result<CriticalityResult> BetweennessScorer::CalculateTopK(

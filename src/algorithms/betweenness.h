@@ -24,6 +24,15 @@ class BetweennessScorer final : public Algorithm {
 
 std::unique_ptr<BetweennessScorer> NewBetweennessScorer();
 
+// The largest number of sources; a graph with at most this many nodes uses every node as a
+// source, which makes its scores exact and the same on every call.
+inline constexpr std::int64_t kBetweennessSampleSize = 1000;
+
+// Calculate with the sources drawn from a generator of their own seeded with `seed` (the same
+// seed and graph give the same sources and scores), leaving the process-wide generator alone.
+base::Result<Scores> CalculateBetweennessSeeded(const graph::Graph* g, const AlgorithmOptions* opts,
+                                                std::uint64_t seed);
+
 }  // namespace corvane::algorithms
 
 #endif  // CORVANE_ALGORITHMS_BETWEENNESS_H_

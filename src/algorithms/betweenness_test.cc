@@ -172,6 +172,27 @@ TEST(BetweennessScorerTest, SamplesOneThousandSourcesAbove) {
   for (std::size_t i = 1; i < scores->size(); ++i) ASSERT_EQ((*scores)[i], 0.0);
 }
 
+TEST(BetweennessScorerTest, SeededSourcesRepeatForTheSameSeed) {
+  // A cycle of 1200: every sampled source gives each node a share that depends on its distance
+  // from the source, so different source sets give different sums.
+  std::vector<std::string> edges;
+  for (int i = 0; i < 1200; ++i) {
+    edges.push_back("n" + std::to_string(i) + "->n" + std::to_string((i + 1) % 1200));
+  }
+  graph::Graph g = MakeNumberedGraph(1200, edges);
+  base::Result<Scores> a = CalculateBetweennessSeeded(&g, nullptr, 42);
+  base::Result<Scores> b = CalculateBetweennessSeeded(&g, nullptr, 42);
+  base::Result<Scores> c = CalculateBetweennessSeeded(&g, nullptr, 43);
+  ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+  EXPECT_EQ(*a, *b);
+  EXPECT_NE(*a, *c);
+  // Up to 1000 nodes every node is a source: the seed changes nothing.
+  graph::Graph small = hubGraph(999);
+  EXPECT_EQ(*CalculateBetweennessSeeded(&small, nullptr, 1),
+            *BetweennessScorer().Calculate(&small, nullptr));
+  EXPECT_FALSE(CalculateBetweennessSeeded(nullptr, nullptr, 1).ok());
+}
+
 TEST(BetweennessScorerTest, BlendsAfterScaling) {
   graph::GitFrequencyData git;
   git.FileFrequencies["src/a"].NormalizedFrequency = 0.5;

@@ -120,6 +120,12 @@ base::Result<Scores> PageRankScorer::Calculate(const graph::Graph* g,
   return std::move(run->Values);
 }
 
+base::Result<ScoreRun> CalculatePageRankRun(const graph::Graph* g, const AlgorithmOptions* opts) {
+  AlgorithmOptions defaults;
+  const AlgorithmOptions& o = opts != nullptr ? *opts : (defaults = DefaultOptions());
+  return runPageRank(PageRankScorer(), g, o);
+}
+
 base::Result<CriticalityResult> PageRankScorer::CalculateTopK(const graph::Graph* g, std::int64_t k,
                                                               const AlgorithmOptions* opts) const {
   return AssembleTopK(

@@ -23,6 +23,9 @@ class PageRankScorer final : public Algorithm {
 
 std::unique_ptr<PageRankScorer> NewPageRankScorer();
 
+// Calculate together with the number of iterations that ran.
+base::Result<ScoreRun> CalculatePageRankRun(const graph::Graph* g, const AlgorithmOptions* opts);
+
 }  // namespace corvane::algorithms
 
 #endif  // CORVANE_ALGORITHMS_PAGERANK_H_

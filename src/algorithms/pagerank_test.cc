@@ -44,6 +44,11 @@ TEST_P(PageRankScoresTest, ScoresAndIterationsRun) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result->Algorithm, "pagerank");
   EXPECT_EQ(result->Statistics.Convergence, c.iterations);
+
+  base::Result<ScoreRun> run = CalculatePageRankRun(&g, &opts);
+  ASSERT_TRUE(run.ok());
+  EXPECT_EQ(run->Values, c.want);
+  EXPECT_EQ(run->Iterations, c.iterations);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -171,6 +171,11 @@ void JSONWriter::Bool(bool value) {
   out_ += value ? "true" : "false";
 }
 
+void JSONWriter::Null() {
+  beforeValue();
+  out_ += "null";
+}
+
 void JSONWriter::Float(double value) {
   beforeValue();
   if (!std::isfinite(value)) {

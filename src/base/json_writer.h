@@ -30,6 +30,7 @@ class JSONWriter {
   void String(std::string_view value);
   void Int(std::int64_t value);
   void Bool(bool value);
+  void Null();
   // A non-finite value is written as null and recorded; Status() then reports it.
   void Float(double value);
 

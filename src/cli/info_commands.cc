@@ -17,7 +17,6 @@
 namespace corvane::cli {
 namespace {
 
-constexpr const char* kVersion = "v2.0.0";
 constexpr const char* kBuildDate = "unknown";
 constexpr const char* kCommit = "unknown";
 

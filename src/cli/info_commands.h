@@ -12,6 +12,9 @@
 
 namespace corvane::cli {
 
+// The version every program of the tool set reports.
+inline constexpr const char* kVersion = "v2.0.0";
+
 // The sample configuration file -generate-config writes, in the current directory.
 inline constexpr const char* kSampleConfigFile = "corvane-config.yaml";
 
