@@ -73,30 +73,35 @@ std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t samp
 // levels matter, so once a level is complete its counts are rescaled by a power of two whenever
 // they leave [2^-512, 2^512]; the scaling is exact, so graphs that never need it get exactly the
 // plain double arithmetic. `raw` keeps each node's count on its predecessors' scale (the
-// divisor of its predecessors' shares), `norm` the count on its own level's scale (what its
-// successors add up).
+// divisor of its predecessors' shares), `share` first the count on its own level's scale (what
+// its successors add up).
+//
+// The walk's distances are an array of their own: most edges lead to a node already reached on
+// an earlier level, and for those only the small distance array is read; a node's two counts
+// (16 bytes, never split across cache lines) are touched only along shortest paths.
 class SourceWalker {
  public:
-  explicit SourceWalker(std::size_t n) : state_(n), order_(n) {}
+  explicit SourceWalker(std::size_t n) : state_(n), dist_(n, -1), order_(n) {}
 
   // Adds the dependencies of every node on `source` into `scores`.
   void accumulate(const graph::Graph& g, graph::NodeIndex source, Scores& scores) {
     std::size_t head = 0;
     std::size_t tail = 0;
     order_[tail++] = source;
-    state_[source] = NodeState{.raw = 1.0, .share = 1.0, .dist = 0};
+    state_[source] = NodeState{.raw = 1.0, .share = 1.0};
+    dist_[source] = 0;
     std::size_t levelEnd = tail;
     while (head < tail) {
-      const NodeState& from = state_[order_[head++]];
-      const std::int32_t next = from.dist + 1;
-      const double count = from.share;
-      for (graph::NodeIndex w : g.OutNeighbors(order_[head - 1])) {
-        NodeState& to = state_[w];
-        if (to.dist < 0) {
-          to.dist = next;
+      const graph::NodeIndex v = order_[head++];
+      const std::int32_t next = dist_[v] + 1;
+      const double count = state_[v].share;
+      for (graph::NodeIndex w : g.OutNeighbors(v)) {
+        std::int32_t& dist = dist_[w];
+        if (dist < 0) {
+          dist = next;
           order_[tail++] = w;
         }
-        to.raw += to.dist == next ? count : 0.0;
+        if (dist == next) state_[w].raw += count;
       }
       if (head == levelEnd) {
         finishLevel(levelEnd, tail);
@@ -107,11 +112,10 @@ class SourceWalker {
     for (std::size_t k = tail; k-- > 0;) {
       const graph::NodeIndex v = order_[k];
       NodeState& at = state_[v];
-      const std::int32_t next = at.dist + 1;
+      const std::int32_t next = dist_[v] + 1;
       double sum = 0.0;
       for (graph::NodeIndex w : g.OutNeighbors(v)) {
-        const NodeState& to = state_[w];
-        sum += to.dist == next ? to.share : 0.0;
+        if (dist_[w] == next) sum += state_[w].share;
       }
       const double delta = at.share > 0.0 ? at.share * sum : 0.0;
       if (v != source) scores[v] += delta;
@@ -119,18 +123,19 @@ class SourceWalker {
       // to zero on its level's scale passes nothing on.
       at.share = at.raw > 0.0 ? (1.0 + delta) / at.raw : 0.0;
     }
-    for (std::size_t k = 0; k < tail; ++k) state_[order_[k]] = NodeState{};
+    for (std::size_t k = 0; k < tail; ++k) {
+      state_[order_[k]] = NodeState{};
+      dist_[order_[k]] = -1;
+    }
   }
 
  private:
-  // Everything the walk keeps per node, together so that looking at a neighbour touches one
-  // cache line, in 24 bytes: the count on its own level's scale is needed only until the
-  // node's dependency is known, and the coefficient only after, so they share a field.
+  // A node's counts: the count on its own level's scale is needed only until the node's
+  // dependency is known, and the coefficient only after, so they share a field.
   struct NodeState {
-    double raw = 0.0;        // shortest-path count, on the predecessors' scale
-    double share = 0.0;      // the count on the node's own level's scale, then
-                             // (1 + delta) / raw once the node's delta is final
-    std::int32_t dist = -1;  // -1 = not reached from the current source
+    double raw = 0.0;    // shortest-path count, on the predecessors' scale
+    double share = 0.0;  // the count on the node's own level's scale, then
+                         // (1 + delta) / raw once the node's delta is final
   };
 
   // The level order_[begin, end) has all its counts: fix their scale.
@@ -148,6 +153,7 @@ class SourceWalker {
   }
 
   std::vector<NodeState> state_;
+  std::vector<std::int32_t> dist_;  // -1 = not reached from the current source
   std::vector<graph::NodeIndex> order_;
 };
 
