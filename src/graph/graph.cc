@@ -132,7 +132,6 @@ void Graph::Reserve(std::size_t nodes, std::size_t edges) {
   outCount_.reserve(nodes);
   inCount_.reserve(nodes);
   edges_.reserve(edges);
-  ids_->reserve(nodes);
 }
 
 // After the records moved: identifiers short enough to live inside them moved too.
