@@ -279,8 +279,10 @@ const char* JsonReader::skipSpaceBlocks(const char* p, [[maybe_unused]] const ch
     int stop = other != 0 ? std::countr_zero(other) : 16;
     unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(isNewline)) & ((1u << stop) - 1u);
     if (lines != 0) {
-      line_ += std::popcount(lines);
       lineStart_ = p + std::bit_width(lines);
+      // Usually one newline: counted bit by bit (std::popcount is a library call on processors
+      // without the instruction).
+      for (; lines != 0; lines &= lines - 1) ++line_;
     }
     if (other != 0) return p + stop;
     p += 16;
