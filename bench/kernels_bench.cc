@@ -1,6 +1,7 @@
 // Kernel timings of the input and output paths, beside the scorer kernels in scorers_bench:
-// the JSON tokenizer walking every event of a generated nodes and edges file (throughput in
-// bytes per second), and the result document encoder on a 1000-node result.
+// the JSON tokenizer walking every event of a generated nodes and edges file and of a text of
+// strings and white space, with each of its two scans (throughput in bytes per second), and the
+// result document encoder on a 1000-node result.
 //
 // The tokenizer reads the files that bench/gen_graph.py wrote into the directory named by
 // CORVANE_BENCH_DATA (bench/compare --kernels sets it); without it that benchmark is skipped.
@@ -28,7 +29,34 @@ std::string readWhole(const std::string& path) {
   return text.str();
 }
 
-void tokenize(benchmark::State& state, const char* file) {
+// Walks every event of `text`, as a record reader would; false after a syntax error.
+bool walkEvents(benchmark::State& state, const std::string& text, base::JsonScan scan,
+                std::int64_t& events) {
+  base::JsonReader reader(text, scan);
+  base::JsonEvent event;
+  while ((event = reader.Next()) != base::JsonEvent::kEnd) {
+    if (event == base::JsonEvent::kError) {
+      state.SkipWithError(reader.error().Text().c_str());
+      return false;
+    }
+    benchmark::DoNotOptimize(reader.Text().data());
+    ++events;
+  }
+  return true;
+}
+
+void tokenizeText(benchmark::State& state, const std::string& text, base::JsonScan scan) {
+  std::int64_t events = 0;
+  for (auto _ : state) {
+    if (!walkEvents(state, text, scan, events)) return;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.counters["events"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+}
+
+// The tokenizer on a generated file, with either scan of strings and white space.
+void BM_Tokenize(benchmark::State& state, const char* file, base::JsonScan scan) {
   const char* dir = std::getenv("CORVANE_BENCH_DATA");
   if (dir == nullptr) {
     state.SkipWithError("CORVANE_BENCH_DATA is not set (a bench/gen_graph.py output directory)");
@@ -39,29 +67,41 @@ void tokenize(benchmark::State& state, const char* file) {
     state.SkipWithError("input file missing or empty");
     return;
   }
-  std::int64_t events = 0;
-  for (auto _ : state) {
-    base::JsonReader reader(text);
-    base::JsonEvent event;
-    while ((event = reader.Next()) != base::JsonEvent::kEnd) {
-      if (event == base::JsonEvent::kError) {
-        state.SkipWithError(reader.error().Text().c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(reader.Text().data());
-      ++events;
-    }
+  tokenizeText(state, text, scan);
+}
+BENCHMARK_CAPTURE(BM_Tokenize, nodes_plain, "nodes.json", base::JsonScan::kPlain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tokenize, nodes_vector, "nodes.json", base::JsonScan::kVector)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tokenize, edges_plain, "edges.json", base::JsonScan::kPlain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tokenize, edges_vector, "edges.json", base::JsonScan::kVector)
+    ->Unit(benchmark::kMillisecond);
+
+// The two scans alone, on text built here: an indented array of 64-byte strings (about 85 % of
+// the bytes are string content, 10 % white space) with a newline and eight blanks between
+// elements.
+std::string stringsAndSpace() {
+  std::string text = "[";
+  for (int i = 0; i < 20000; ++i) {
+    if (i > 0) text += ",";
+    text += "\n        \"";
+    std::string body = "pkg" + std::to_string(i % 40) + "/mod" + std::to_string(i % 25) + "/file" +
+                       std::to_string(i) + ".go::HandleRequest";
+    body.resize(64, 'x');
+    text += body + "\"";
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-  state.counters["events"] =
-      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+  return text + "\n]";
 }
 
-void BM_TokenizeNodes(benchmark::State& state) { tokenize(state, "nodes.json"); }
-BENCHMARK(BM_TokenizeNodes)->Unit(benchmark::kMillisecond);
-
-void BM_TokenizeEdges(benchmark::State& state) { tokenize(state, "edges.json"); }
-BENCHMARK(BM_TokenizeEdges)->Unit(benchmark::kMillisecond);
+void BM_ScanStringsAndSpace(benchmark::State& state, base::JsonScan scan) {
+  static const std::string text = stringsAndSpace();
+  tokenizeText(state, text, scan);
+}
+BENCHMARK_CAPTURE(BM_ScanStringsAndSpace, plain, base::JsonScan::kPlain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanStringsAndSpace, vector, base::JsonScan::kVector)
+    ->Unit(benchmark::kMicrosecond);
 
 // A result of 1000 ranked nodes with metadata like a real run's: paths, names, scores with
 // full-precision fractions.

@@ -9,8 +9,32 @@
 
 namespace corvane::fuzz {
 
+namespace {
+
+void checkScansAgree(std::string_view input) {
+  base::JsonReader plain(input, base::JsonScan::kPlain);
+  base::JsonReader vector(input, base::JsonScan::kVector);
+  for (;;) {
+    base::JsonEvent event = plain.Next();
+    FUZZ_CHECK(vector.Next() == event, "the scans disagree on an event");
+    FUZZ_CHECK(vector.EventPosition() == plain.EventPosition(),
+               "the scans disagree on a position: " + plain.EventPosition());
+    if (event == base::JsonEvent::kError) {
+      FUZZ_CHECK(vector.error().Text() == plain.error().Text(),
+                 "the scans disagree on an error: " + plain.error().Text());
+      return;
+    }
+    if (event == base::JsonEvent::kEnd) return;
+    FUZZ_CHECK(vector.Text() == plain.Text() && vector.TextIsStable() == plain.TextIsStable(),
+               "the scans disagree on a text");
+  }
+}
+
+}  // namespace
+
 bool ReadTree(std::string_view input, Value& out) {
-  base::JsonReader reader(input);
+  checkScansAgree(input);
+  base::JsonReader reader(input, base::JsonScan::kPlain);
   std::vector<Value*> open;  // containers still open, innermost last
   std::string key;
   out = Value();

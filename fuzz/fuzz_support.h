@@ -41,7 +41,9 @@ struct Member {
   Value second;
 };
 
-// Reads `input` into a tree with the project's tokenizer. False on a syntax error.
+// Reads `input` into a tree with the project's tokenizer. False on a syntax error. The input is
+// first tokenized with both of the tokenizer's scans, which must give the same events, texts,
+// positions and error.
 bool ReadTree(std::string_view input, Value& out);
 
 // Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).

@@ -10,10 +10,14 @@
 // Every node is a source when the graph has at most 1000 nodes; a larger graph gets 1000
 // distinct sources from a uniform random permutation, drawn afresh on every call from a
 // process-wide generator seeded with the wall clock, and the sums are scaled up by n / 1000.
-// Four worker threads take sources from a shared atomic index; each adds its sources'
-// dependencies into its own dense score vector (memory grows with workers x nodes, never with
-// sources), and the calling thread sums the vectors, scales by the share of sources and by the
-// (n-1)(n-2) ordered pairs, blends change frequency and prints the progress lines.
+// The sources are dealt to four tasks in turn (source i to task i mod 4); each task adds its
+// sources' dependencies, in source order, into its own dense score vector (memory grows with
+// tasks x nodes, never with sources), and the calling thread sums the four vectors in task order,
+// scales by the share of sources and by the (n-1)(n-2) ordered pairs, blends change frequency
+// and prints the progress lines. So the sums, and the scores to the last bit, depend only on the
+// sources, never on the timing of the threads. The tasks run on no more threads than the
+// processor has cores (each thread takes whole tasks and keeps its walk buffers between them),
+// since more threads would only take turns on the cores and compete for their caches.
 #include "algorithms/betweenness.h"
 
 #include <algorithm>
@@ -79,30 +83,35 @@ std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t samp
 // levels matter, so once a level is complete its counts are rescaled by a power of two whenever
 // they leave [2^-512, 2^512]; the scaling is exact, so graphs that never need it get exactly the
 // plain double arithmetic. `raw` keeps each node's count on its predecessors' scale (the
-// divisor of its predecessors' shares), `norm` the count on its own level's scale (what its
-// successors add up).
+// divisor of its predecessors' shares), `share` first the count on its own level's scale (what
+// its successors add up).
+//
+// The walk's distances are an array of their own: most edges lead to a node already reached on
+// an earlier level, and for those only the small distance array is read; a node's two counts
+// (16 bytes, never split across cache lines) are touched only along shortest paths.
 class SourceWalker {
  public:
-  explicit SourceWalker(std::size_t n) : state_(n), order_(n) {}
+  explicit SourceWalker(std::size_t n) : state_(n), dist_(n, -1), order_(n) {}
 
   // Adds the dependencies of every node on `source` into `scores`.
   void accumulate(const graph::Graph& g, graph::NodeIndex source, Scores& scores) {
     std::size_t head = 0;
     std::size_t tail = 0;
     order_[tail++] = source;
-    state_[source] = NodeState{.raw = 1.0, .norm = 1.0, .coef = 0.0, .dist = 0};
+    state_[source] = NodeState{.raw = 1.0, .share = 1.0};
+    dist_[source] = 0;
     std::size_t levelEnd = tail;
     while (head < tail) {
-      const NodeState& from = state_[order_[head++]];
-      const std::int32_t next = from.dist + 1;
-      const double count = from.norm;
-      for (graph::NodeIndex w : g.OutNeighbors(order_[head - 1])) {
-        NodeState& to = state_[w];
-        if (to.dist < 0) {
-          to.dist = next;
+      const graph::NodeIndex v = order_[head++];
+      const std::int32_t next = dist_[v] + 1;
+      const double count = state_[v].share;
+      for (graph::NodeIndex w : g.OutNeighbors(v)) {
+        std::int32_t& dist = dist_[w];
+        if (dist < 0) {
+          dist = next;
           order_[tail++] = w;
         }
-        to.raw += to.dist == next ? count : 0.0;
+        if (dist == next) state_[w].raw += count;
       }
       if (head == levelEnd) {
         finishLevel(levelEnd, tail);
@@ -113,28 +122,30 @@ class SourceWalker {
     for (std::size_t k = tail; k-- > 0;) {
       const graph::NodeIndex v = order_[k];
       NodeState& at = state_[v];
-      const std::int32_t next = at.dist + 1;
+      const std::int32_t next = dist_[v] + 1;
       double sum = 0.0;
       for (graph::NodeIndex w : g.OutNeighbors(v)) {
-        const NodeState& to = state_[w];
-        sum += to.dist == next ? to.coef : 0.0;
+        if (dist_[w] == next) sum += state_[w].share;
       }
-      const double delta = at.norm > 0.0 ? at.norm * sum : 0.0;
+      const double delta = at.share > 0.0 ? at.share * sum : 0.0;
       if (v != source) scores[v] += delta;
-      // A count that underflowed to zero on its level's scale passes nothing on.
-      at.coef = at.raw > 0.0 ? (1.0 + delta) / at.raw : 0.0;
+      // From here on `share` is the coefficient the predecessors read. A count that underflowed
+      // to zero on its level's scale passes nothing on.
+      at.share = at.raw > 0.0 ? (1.0 + delta) / at.raw : 0.0;
     }
-    for (std::size_t k = 0; k < tail; ++k) state_[order_[k]] = NodeState{};
+    for (std::size_t k = 0; k < tail; ++k) {
+      state_[order_[k]] = NodeState{};
+      dist_[order_[k]] = -1;
+    }
   }
 
  private:
-  // Everything the walk keeps per node, together so that looking at a neighbour touches one
-  // cache line.
+  // A node's counts: the count on its own level's scale is needed only until the node's
+  // dependency is known, and the coefficient only after, so they share a field.
   struct NodeState {
-    double raw = 0.0;        // shortest-path count, on the predecessors' scale
-    double norm = 0.0;       // shortest-path count, on the node's own level's scale
-    double coef = 0.0;       // (1 + delta) / raw, once the node's delta is final
-    std::int32_t dist = -1;  // -1 = not reached from the current source
+    double raw = 0.0;    // shortest-path count, on the predecessors' scale
+    double share = 0.0;  // the count on the node's own level's scale, then
+                         // (1 + delta) / raw once the node's delta is final
   };
 
   // The level order_[begin, end) has all its counts: fix their scale.
@@ -147,44 +158,50 @@ class SourceWalker {
     }
     for (std::size_t k = begin; k < end; ++k) {
       NodeState& w = state_[order_[k]];
-      w.norm = exponent == 0 ? w.raw : std::ldexp(w.raw, -exponent);
+      w.share = exponent == 0 ? w.raw : std::ldexp(w.raw, -exponent);
     }
   }
 
   std::vector<NodeState> state_;
+  std::vector<std::int32_t> dist_;  // -1 = not reached from the current source
   std::vector<graph::NodeIndex> order_;
 };
 
-// The unscaled sums over all sources. Workers write only their own vector; the calling thread
-// reads them after every worker has been joined.
+// The unscaled sums over all sources. Task t takes sources t, t + kWorkers, ... in order and
+// writes only its own vector; the calling thread reads the vectors after every thread has been
+// joined.
 Scores calculateParallel(const graph::Graph& g, const std::vector<graph::NodeIndex>& sources) {
   const std::size_t n = static_cast<std::size_t>(g.GetNodeCount());
-  std::vector<Scores> perWorker(kWorkers);
-  std::atomic<std::size_t> nextSource{0};
-  auto worker = [&g, &sources, &nextSource, n](Scores& local) {
+  std::vector<Scores> perTask(kWorkers);
+  std::atomic<std::size_t> nextTask{0};
+  auto runTasks = [&g, &sources, &perTask, &nextTask, n] {
     SourceWalker walker(n);
-    local.assign(n, 0.0);
-    for (std::size_t i = nextSource.fetch_add(1, std::memory_order_relaxed); i < sources.size();
-         i = nextSource.fetch_add(1, std::memory_order_relaxed)) {
-      walker.accumulate(g, sources[i], local);
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(kWorkers);
-    for (std::size_t w = 0; w < kWorkers; ++w) {
-      try {
-        threads.emplace_back(worker, std::ref(perWorker[w]));
-      } catch (const std::system_error&) {
-        break;  // the workers already started, or the calling thread below, take every source
+    for (std::size_t t = nextTask.fetch_add(1, std::memory_order_relaxed); t < kWorkers;
+         t = nextTask.fetch_add(1, std::memory_order_relaxed)) {
+      Scores& local = perTask[t];
+      local.assign(n, 0.0);
+      for (std::size_t i = t; i < sources.size(); i += kWorkers) {
+        walker.accumulate(g, sources[i], local);
       }
     }
-    if (threads.empty()) worker(perWorker[0]);
-  }  // joins the workers
+  };
+  const std::size_t threadCount =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kWorkers);
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(threadCount - 1);
+    for (std::size_t w = 1; w < threadCount; ++w) {
+      try {
+        threads.emplace_back(runTasks);
+      } catch (const std::system_error&) {
+        break;  // the threads already started and the calling thread take every task
+      }
+    }
+    runTasks();
+  }  // joins the threads
 
   Scores total(n, 0.0);
-  for (const Scores& local : perWorker) {
-    if (local.empty()) continue;
+  for (const Scores& local : perTask) {
     for (std::size_t i = 0; i < n; ++i) total[i] = local[i] + total[i];
   }
   return total;

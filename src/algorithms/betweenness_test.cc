@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,29 @@ TEST(BetweennessScorerTest, EveryNodeIsASourceUpToOneThousand) {
   ASSERT_TRUE(scores.ok());
   EXPECT_DOUBLE_EQ((*scores)[0], 1.0);
   for (std::size_t i = 1; i < scores->size(); ++i) ASSERT_EQ((*scores)[i], 0.0);
+}
+
+TEST(BetweennessScorerTest, ScoresDoNotDependOnThreadTiming) {
+  // A multigraph with many shortest paths of uneven counts, so that adding the same per-source
+  // dependencies in another grouping changes the last bits of the sums. Every node is a source;
+  // the sums must come out the same to the last bit on every call.
+  std::vector<std::string> edges;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    x = x * 1103515245u + 12345u;
+    std::uint32_t a = (x >> 8) % 600;
+    x = x * 1103515245u + 12345u;
+    std::uint32_t b = (x >> 8) % 600;
+    edges.push_back("n" + std::to_string(a) + "->n" + std::to_string(b));
+  }
+  graph::Graph g = MakeNumberedGraph(600, edges);
+  base::Result<Scores> first = BetweennessScorer().Calculate(&g, nullptr);
+  ASSERT_TRUE(first.ok());
+  for (int run = 0; run < 10; ++run) {
+    base::Result<Scores> again = BetweennessScorer().Calculate(&g, nullptr);
+    ASSERT_TRUE(again.ok());
+    ASSERT_EQ(*again, *first) << "run " << run;
+  }
 }
 
 TEST(BetweennessScorerTest, SamplesOneThousandSourcesAbove) {

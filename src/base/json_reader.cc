@@ -6,6 +6,12 @@
 // case, no copy); others are decoded into one reused scratch buffer. Lines are counted while
 // white space is skipped (a raw newline cannot occur anywhere else in valid JSON), so an error's
 // line and column cost nothing until an error happens.
+//
+// Runs of string content and of white space are the bulk of the input. With JsonScan::kVector
+// they are scanned sixteen bytes at a time with SSE2 (part of every x86-64 processor, so no
+// run-time check is needed): one load, a few compares and a bit mask that gives the first byte
+// that ends the run. The plain scan stays for other processors and is tested and fuzzed against
+// the vector one.
 #include "base/json_reader.h"
 
 #include <array>
@@ -16,6 +22,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define CORVANE_JSON_SSE2 1
+#endif
 
 namespace corvane::base {
 namespace {
@@ -42,7 +53,7 @@ inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*
 // The first byte at or after p that is not plain string content ('"', '\\', a control
 // character or a non-ASCII byte), or end. Eight bytes are tested at a time: in each test the
 // lowest flagged byte is exact, because a borrow only runs towards higher bytes.
-const char* scanPlain(const char* p, const char* end) {
+const char* scanPlainWords(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
@@ -60,6 +71,37 @@ const char* scanPlain(const char* p, const char* end) {
   }
   while (p < end && kPlain[byteAt(p)]) ++p;
   return p;
+}
+
+#if CORVANE_JSON_SSE2
+inline __m128i load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// scanPlainWords sixteen bytes at a time; the last partial block goes to the word scan, so no
+// load reaches past end.
+const char* scanPlainVector(const char* p, const char* end) {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    __m128i x = load16(p);
+    // A signed compare: control characters and every byte from 0x80 up are below 0x20.
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, slash)),
+                                _mm_cmplt_epi8(x, space));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+  return scanPlainWords(p, end);
+}
+#endif
+
+inline const char* scanPlain(const char* p, const char* end, [[maybe_unused]] JsonScan scan) {
+#if CORVANE_JSON_SSE2
+  if (scan == JsonScan::kVector) return scanPlainVector(p, end);
+#endif
+  return scanPlainWords(p, end);
 }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -130,6 +172,14 @@ int hex4(const char* p) {
 
 }  // namespace
 
+JsonScan DefaultJsonScan() {
+#if CORVANE_JSON_SSE2
+  return JsonScan::kVector;
+#else
+  return JsonScan::kPlain;
+#endif
+}
+
 const char* JsonKindName(JsonEvent valueEvent) {
   switch (valueEvent) {
     case JsonEvent::kBeginObject:
@@ -150,12 +200,13 @@ const char* JsonKindName(JsonEvent valueEvent) {
   }
 }
 
-JsonReader::JsonReader(std::string_view input)
+JsonReader::JsonReader(std::string_view input, JsonScan scan)
     : begin_(input.data()),
       p_(input.data()),
       end_(input.data() + input.size()),
       eventStart_(input.data()),
       lineStart_(input.data()),
+      scan_(scan),
       releaseAt_(input.data() + input.size()) {}
 
 void JsonReader::SetReleaseHook(ReleaseFn hook, void* context, std::size_t step) {
@@ -177,9 +228,9 @@ void JsonReader::release() {
 }
 
 // Skips white space, reporting progress at the release marks so that even a huge run of white
-// space is passed in bounded memory.
-void JsonReader::skipSpace() {
-  // The common cases: no white space, or one blank between tokens.
+// space is passed in bounded memory. The common cases, no white space or one blank between
+// tokens, are handled here in line; longer runs in skipLongSpace.
+inline void JsonReader::skipSpace() {
   if (releaseAt_ - p_ >= 2) {
     if (!kSpace[byteAt(p_)]) return;
     if (*p_ == ' ' && !kSpace[byteAt(p_ + 1)]) {
@@ -187,9 +238,14 @@ void JsonReader::skipSpace() {
       return;
     }
   }
+  skipLongSpace();
+}
+
+void JsonReader::skipLongSpace() {
   const char* p = p_;
   for (;;) {
     const char* limit = releaseAt_;
+    p = skipSpaceBlocks(p, limit);
     while (p < limit && kSpace[byteAt(p)]) {
       if (*p == '\n') {
         ++line_;
@@ -204,6 +260,64 @@ void JsonReader::skipSpace() {
   p_ = p;
 }
 
+// With the vector scan: passes whole blocks of sixteen bytes of white space before `limit`,
+// counting their newlines, and stops at the first byte that is not white space or at the last
+// partial block, which the caller finishes byte by byte.
+const char* JsonReader::skipSpaceBlocks(const char* p, [[maybe_unused]] const char* limit) {
+#if CORVANE_JSON_SSE2
+  if (scan_ != JsonScan::kVector) return p;
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i ret = _mm_set1_epi8('\r');
+  while (limit - p >= 16) {
+    __m128i x = load16(p);
+    __m128i isNewline = _mm_cmpeq_epi8(x, newline);
+    __m128i isSpace = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(x, tab)),
+                                   _mm_or_si128(isNewline, _mm_cmpeq_epi8(x, ret)));
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(isSpace)) & 0xFFFFu;
+    int stop = other != 0 ? std::countr_zero(other) : 16;
+    unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(isNewline)) & ((1u << stop) - 1u);
+    if (lines != 0) {
+      lineStart_ = p + std::bit_width(lines);
+      // Usually one newline: counted bit by bit (std::popcount is a library call on processors
+      // without the instruction).
+      for (; lines != 0; lines &= lines - 1) ++line_;
+    }
+    if (other != 0) return p + stop;
+    p += 16;
+  }
+#endif
+  return p;
+}
+
+// Reads a string whose opening quote was consumed. Most strings are short and plain ASCII: with
+// the vector scan they are done here, in line, and anything else (a stop at another byte than
+// the closing quote, fewer than sixteen bytes left) goes to anyString from the start.
+inline bool JsonReader::string() {
+#if CORVANE_JSON_SSE2
+  if (scan_ == JsonScan::kVector) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (const char* p = p_; end_ - p >= 16; p += 16) {
+      __m128i x = load16(p);
+      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, slash)),
+                                  _mm_cmplt_epi8(x, space));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask == 0) continue;
+      p += std::countr_zero(mask);
+      if (*p != '"') break;
+      text_ = std::string_view(p_, static_cast<std::size_t>(p - p_));
+      textStable_ = true;
+      p_ = p + 1;
+      return true;
+    }
+  }
+#endif
+  return anyString();
+}
+
 std::string JsonReader::EventPosition() const {
   return "line " + std::to_string(line_) + ", column " +
          std::to_string(eventStart_ - lineStart_ + 1);
@@ -215,6 +329,16 @@ std::string JsonReader::describeByte(const char* at) const {
   if (c > 0x20 && c < 0x7F) return std::string("character '") + static_cast<char>(c) + "'";
   static constexpr char kHex[] = "0123456789abcdef";
   return std::string("byte 0x") + kHex[c >> 4] + kHex[c & 15];
+}
+
+JsonEvent JsonReader::fail(const char* at, const char* what) { return fail(at, std::string(what)); }
+
+JsonEvent JsonReader::failAt(const char* at, const char* before, const char* after) {
+  return fail(at, before + describeByte(at) + after);
+}
+
+JsonEvent JsonReader::failTooDeep() {
+  return fail(p_, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
 }
 
 JsonEvent JsonReader::fail(const char* at, const std::string& what) {
@@ -250,7 +374,7 @@ JsonEvent JsonReader::Next() {
         ++p_;
         return endContainer(JsonEvent::kEndArray);
       }
-      return fail(p_, "expected ',' or ']' after an array element, found " + describeByte(p_));
+      return failAt(p_, "expected ',' or ']' after an array element, found ");
     case State::kObjectFirst:
       if (p_ < end_ && *p_ == '}') {
         ++p_;
@@ -269,10 +393,10 @@ JsonEvent JsonReader::Next() {
         ++p_;
         return endContainer(JsonEvent::kEndObject);
       }
-      return fail(p_, "expected ',' or '}' after an object member, found " + describeByte(p_));
+      return failAt(p_, "expected ',' or '}' after an object member, found ");
     case State::kDone:
       if (p_ == end_) return JsonEvent::kEnd;
-      return fail(p_, "unexpected " + describeByte(p_) + " after the top-level value");
+      return failAt(p_, "unexpected ", " after the top-level value");
     case State::kFailed:
       break;
   }
@@ -287,12 +411,12 @@ JsonEvent JsonReader::endContainer(JsonEvent event) {
 
 JsonEvent JsonReader::key() {
   if (p_ == end_) return fail(p_, "unexpected end of input, expected an object key");
-  if (*p_ != '"') return fail(p_, "expected a string key, found " + describeByte(p_));
+  if (*p_ != '"') return failAt(p_, "expected a string key, found ");
   ++p_;
   if (!string()) return JsonEvent::kError;
   skipSpace();
   if (p_ == end_) return fail(p_, "unexpected end of input, expected ':' after an object key");
-  if (*p_ != ':') return fail(p_, "expected ':' after an object key, found " + describeByte(p_));
+  if (*p_ != ':') return failAt(p_, "expected ':' after an object key, found ");
   ++p_;
   state_ = State::kValue;
   return JsonEvent::kKey;
@@ -304,7 +428,7 @@ JsonEvent JsonReader::value() {
     case '{':
     case '[': {
       if (stack_.size() >= kMaxDepth) {
-        return fail(p_, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+        return failTooDeep();
       }
       bool object = *p_ == '{';
       stack_.push_back(object ? 1 : 0);
@@ -325,7 +449,7 @@ JsonEvent JsonReader::value() {
       return literal("null", 4, JsonEvent::kNull);
     default:
       if (*p_ == '-' || isDigit(*p_)) return number();
-      return fail(p_, "expected a value, found " + describeByte(p_));
+      return failAt(p_, "expected a value, found ");
   }
 }
 
@@ -351,12 +475,12 @@ JsonEvent JsonReader::number() {
   } else if (isDigit(*q)) {
     while (q < end_ && isDigit(*q)) ++q;
   } else {
-    return fail(q, "expected a digit in a number, found " + describeByte(q));
+    return failAt(q, "expected a digit in a number, found ");
   }
   if (q < end_ && *q == '.') {
     ++q;
     if (q == end_ || !isDigit(*q)) {
-      return fail(q, "expected a digit after the decimal point, found " + describeByte(q));
+      return failAt(q, "expected a digit after the decimal point, found ");
     }
     while (q < end_ && isDigit(*q)) ++q;
   }
@@ -364,7 +488,7 @@ JsonEvent JsonReader::number() {
     ++q;
     if (q < end_ && (*q == '+' || *q == '-')) ++q;
     if (q == end_ || !isDigit(*q)) {
-      return fail(q, "expected a digit in the exponent, found " + describeByte(q));
+      return failAt(q, "expected a digit in the exponent, found ");
     }
     while (q < end_ && isDigit(*q)) ++q;
   }
@@ -375,13 +499,13 @@ JsonEvent JsonReader::number() {
   return JsonEvent::kNumber;
 }
 
-// Reads a string whose opening quote was consumed. The fast path returns a view into the input
-// when the string has no escape and is valid UTF-8.
-bool JsonReader::string() {
+// Any string whose opening quote was consumed. The fast path returns a view into the input when
+// the string has no escape and is valid UTF-8.
+bool JsonReader::anyString() {
   const char* start = p_;
   const char* p = start;
   for (;;) {
-    p = scanPlain(p, end_);
+    p = scanPlain(p, end_, scan_);
     if (p == end_) {
       fail(p, "unexpected end of input in a string");
       return false;
@@ -404,7 +528,7 @@ bool JsonReader::decodeString(const char* start, const char* p) {
   scratch_.assign(start, p);
   for (;;) {
     const char* run = p;
-    p = scanPlain(p, end_);
+    p = scanPlain(p, end_, scan_);
     scratch_.append(run, p);
     if (p == end_) {
       fail(p, "unexpected end of input in a string");
@@ -429,7 +553,7 @@ bool JsonReader::decodeString(const char* start, const char* p) {
       continue;
     }
     if (c != '\\') {
-      fail(p, "control character " + describeByte(p) + " in a string");
+      failAt(p, "control character ", " in a string");
       return false;
     }
     if (p + 1 == end_) {
@@ -466,7 +590,7 @@ bool JsonReader::decodeString(const char* start, const char* p) {
       case 'u':
         break;
       default:
-        fail(p + 1, "invalid escape " + describeByte(p + 1) + " in a string");
+        failAt(p + 1, "invalid escape ", " in a string");
         return false;
     }
     if (simple != 0) {

@@ -40,6 +40,16 @@ enum class JsonEvent : std::uint8_t {
   kError,  // a syntax error; error() tells which. Every later Next() returns kError again
 };
 
+// How a reader scans runs of string content and of white space. Both give the same events, texts,
+// positions and errors; only the speed differs.
+enum class JsonScan : std::uint8_t {
+  kPlain,   // eight bytes at a time in an integer register, then byte by byte
+  kVector,  // sixteen bytes at a time in a vector register (SSE2); kPlain where there is none
+};
+
+// kVector where the processor has the vector instructions (every x86-64 processor), else kPlain.
+JsonScan DefaultJsonScan();
+
 // The JSON kind a value event starts: "object", "array", "string", "number", "boolean", "null".
 const char* JsonKindName(JsonEvent valueEvent);
 
@@ -48,7 +58,7 @@ class JsonReader {
   static constexpr std::size_t kMaxDepth = 10000;
 
   // The input must outlive the reader.
-  explicit JsonReader(std::string_view input);
+  explicit JsonReader(std::string_view input, JsonScan scan = DefaultJsonScan());
 
   JsonEvent Next();
 
@@ -86,14 +96,23 @@ class JsonReader {
   JsonEvent literal(const char* word, std::size_t length, JsonEvent event);
   JsonEvent number();
   bool string();
+  bool anyString();
   bool decodeString(const char* start, const char* p);
   void afterValue() {
     state_ = stack_.empty() ? State::kDone
                             : (stack_.back() != 0 ? State::kObjectNext : State::kArrayNext);
   }
   void skipSpace();
+  void skipLongSpace();
+  const char* skipSpaceBlocks(const char* p, const char* limit);
   void release();
-  JsonEvent fail(const char* at, const std::string& what);
+  // The error paths, kept out of line so that the event paths stay small.
+  [[gnu::cold, gnu::noinline]] JsonEvent fail(const char* at, const std::string& what);
+  [[gnu::cold, gnu::noinline]] JsonEvent fail(const char* at, const char* what);
+  // fail() with `before`, the byte at `at` described, and `after`.
+  [[gnu::cold, gnu::noinline]] JsonEvent failAt(const char* at, const char* before,
+                                                const char* after = "");
+  [[gnu::cold, gnu::noinline]] JsonEvent failTooDeep();
   std::string describeByte(const char* at) const;
 
   const char* begin_;
@@ -103,6 +122,7 @@ class JsonReader {
   const char* lineStart_;
   std::int64_t line_ = 1;
   State state_ = State::kValue;
+  JsonScan scan_;
   bool textStable_ = true;
   std::string_view text_;
   std::string scratch_;

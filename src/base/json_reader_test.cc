@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,8 +12,8 @@ namespace {
 
 // Renders the whole event stream: "{", "}", "[", "]", "k:<key>", "s:<string>", "n:<number>",
 // "true", "false", "null", ending in "END" or "ERROR <text>".
-std::string dump(std::string_view json) {
-  JsonReader reader(json);
+std::string dumpWith(std::string_view json, JsonScan scan) {
+  JsonReader reader(json, scan);
   std::string out;
   for (;;) {
     JsonEvent event = reader.Next();
@@ -55,6 +56,13 @@ std::string dump(std::string_view json) {
     }
     out += item + " ";
   }
+}
+
+// dumpWith for both scans, which must agree.
+std::string dump(std::string_view json) {
+  std::string plain = dumpWith(json, JsonScan::kPlain);
+  EXPECT_EQ(dumpWith(json, JsonScan::kVector), plain) << json;
+  return plain;
 }
 
 struct Case {
@@ -182,18 +190,53 @@ TEST(JsonReaderTest, StringsWithoutEscapesPointIntoTheInput) {
 
 TEST(JsonReaderTest, ReleaseHookIsCalledWhileSkippingLongWhiteSpace) {
   std::string json = std::string(1000, ' ') + "1" + std::string(1000, '\n');
-  JsonReader reader(json);
-  std::vector<std::size_t> offsets;
-  reader.SetReleaseHook(
-      [](void* context, std::size_t offset) {
-        static_cast<std::vector<std::size_t>*>(context)->push_back(offset);
-      },
-      &offsets, 100);
-  EXPECT_EQ(reader.Next(), JsonEvent::kNumber);
-  EXPECT_EQ(reader.Next(), JsonEvent::kEnd);
-  ASSERT_GE(offsets.size(), 19u);
-  for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_LT(offsets[i - 1], offsets[i]);
-  EXPECT_LE(offsets.back(), json.size());
+  std::vector<std::size_t> plainOffsets;
+  for (JsonScan scan : {JsonScan::kPlain, JsonScan::kVector}) {
+    JsonReader reader(json, scan);
+    std::vector<std::size_t> offsets;
+    reader.SetReleaseHook(
+        [](void* context, std::size_t offset) {
+          static_cast<std::vector<std::size_t>*>(context)->push_back(offset);
+        },
+        &offsets, 100);
+    EXPECT_EQ(reader.Next(), JsonEvent::kNumber);
+    EXPECT_EQ(reader.Next(), JsonEvent::kEnd);
+    ASSERT_GE(offsets.size(), 19u);
+    for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_LT(offsets[i - 1], offsets[i]);
+    EXPECT_LE(offsets.back(), json.size());
+    if (scan == JsonScan::kPlain) {
+      plainOffsets = offsets;
+    } else {
+      EXPECT_EQ(offsets, plainOffsets);
+    }
+  }
+}
+
+// The vector scan works on blocks of sixteen bytes: every kind of byte that ends a string or a
+// run of white space is placed at every offset across the first blocks, and an error after
+// newlines at every offset must name the same line and column as the plain scan (and as
+// counted here).
+TEST(JsonReaderTest, VectorScanAgreesWithPlainScanAtEveryBlockOffset) {
+  const std::string stops[] = {"\"",     "\\n\"",      "\x01\"", "\x1f\"", "\x7f\"",
+                               "\x80\"", "\xC3\xA9\"", "\xFF\"", " \"",    "\\"};
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (const std::string& stop : stops) {
+      std::string json = "[\"" + std::string(at, 'a') + stop + "]";
+      dump(json);
+      dump(json.substr(0, json.size() - 2));  // the input ends inside the string
+    }
+    std::string space;
+    for (std::size_t i = 0; i < at; ++i) space.push_back(" \n\t\r"[i % 4]);
+    std::string json = "[1," + space + "x]";
+    std::size_t lastNewline = json.rfind('\n');
+    std::size_t column = json.find('x') - (lastNewline == std::string::npos ? 0 : lastNewline + 1);
+    std::string want = "syntax error at line " +
+                       std::to_string(1 + std::count(json.begin(), json.end(), '\n')) +
+                       ", column " + std::to_string(column + 1) + ": expected a value";
+    EXPECT_NE(dump(json).find(want), std::string::npos) << dump(json);
+    EXPECT_EQ(dump(std::string(at, ' ') + "{\"" + std::string(at, 'k') + "\":" + space + "1}"),
+              "{ k:" + std::string(at, 'k') + " n:1 } END");
+  }
 }
 
 TEST(JsonReaderTest, IntegerRulesRejectFractionsExponentsAndOverflow) {

@@ -7,7 +7,8 @@
 #include "graph/graph.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
+#include <utility>
 
 namespace corvane::graph {
 
@@ -21,8 +22,42 @@ struct Graph::IdIndex {
   std::vector<std::uint64_t> slots;
   std::size_t used = 0;
 
+  // A multiply-and-shift hash over eight bytes at a time, inline and without a loop for the
+  // last bytes (an overlapping read of the final eight), with a closing avalanche so that the
+  // low bits that choose a bucket depend on every byte.
   static std::uint32_t hash(std::string_view s) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(s));
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15u;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t h = n * kMul;
+    auto add = [&h](std::uint64_t word) {
+      h = (h ^ word) * kMul;
+      h ^= h >> 29;
+    };
+    if (n >= 8) {
+      for (; n > 8; p += 8, n -= 8) add(load64(p));
+      add(load64(s.data() + s.size() - 8));
+    } else if (n >= 4) {
+      add((std::uint64_t{load32(p)} << 32) | load32(p + n - 4));
+    } else if (n > 0) {
+      add((std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+          (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+          static_cast<unsigned char>(p[n - 1]));
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93u;
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
+  }
+  static std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  static std::uint32_t load32(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
   }
   static std::uint64_t slotOf(std::uint32_t value, std::uint32_t h) {
     return (std::uint64_t{h} << 32) | value;
@@ -30,9 +65,19 @@ struct Graph::IdIndex {
 
   template <class KeyOf>
   std::optional<std::uint32_t> find(std::string_view key, const KeyOf& keyOf) const {
+    return find(key, hash(key), keyOf);
+  }
+
+  // The first slot a key with hash h is looked for in, so that a caller can fetch it early.
+  const std::uint64_t* home(std::uint32_t h) const {
+    return slots.empty() ? nullptr : &slots[h & (slots.size() - 1)];
+  }
+
+  template <class KeyOf>
+  std::optional<std::uint32_t> find(std::string_view key, std::uint32_t h,
+                                    const KeyOf& keyOf) const {
     if (slots.empty()) return std::nullopt;
     std::size_t mask = slots.size() - 1;
-    std::uint32_t h = hash(key);
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       std::uint64_t slot = slots[i];
       if (slot == kEmpty) return std::nullopt;
@@ -87,7 +132,6 @@ void Graph::Reserve(std::size_t nodes, std::size_t edges) {
   outCount_.reserve(nodes);
   inCount_.reserve(nodes);
   edges_.reserve(edges);
-  ids_->reserve(nodes);
 }
 
 // After the records moved: identifiers short enough to live inside them moved too.
@@ -119,6 +163,20 @@ NodeIndex Graph::AddNode(Node node) {
 
 std::optional<NodeIndex> Graph::FindNode(std::string_view id) const {
   return ids_->find(id, [this](std::uint32_t i) { return idViews_[i]; });
+}
+
+std::pair<std::optional<NodeIndex>, std::optional<NodeIndex>> Graph::FindNodes(
+    std::string_view first, std::string_view second) const {
+  // Both hashes first, and both home slots requested before either is read, so that the two
+  // cache misses of a large index overlap instead of following each other.
+  std::uint32_t h1 = IdIndex::hash(first);
+  std::uint32_t h2 = IdIndex::hash(second);
+  if (const std::uint64_t* slot = ids_->home(h1)) {
+    __builtin_prefetch(slot);
+    __builtin_prefetch(ids_->home(h2));
+  }
+  auto keyOf = [this](std::uint32_t i) { return idViews_[i]; };
+  return {ids_->find(first, h1, keyOf), ids_->find(second, h2, keyOf)};
 }
 
 TypeIndex Graph::InternEdgeType(std::string_view type) {

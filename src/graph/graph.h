@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvane::graph {
@@ -64,6 +65,9 @@ class Graph {
   void ClearEdges();
   TypeIndex InternEdgeType(std::string_view type);
   std::optional<NodeIndex> FindNode(std::string_view id) const;
+  // FindNode for two identifiers at once (the ends of an edge), with their lookups overlapped.
+  std::pair<std::optional<NodeIndex>, std::optional<NodeIndex>> FindNodes(
+      std::string_view first, std::string_view second) const;
   // Builds the adjacency view. Must be called after the last AddEdge and before the dense
   // accessors below are used; calling it again after more edges were added rebuilds it.
   void Finish();

@@ -8,6 +8,7 @@
 // cannot be queried is passed over silently.
 #include "graph/loader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/file_io.h"
@@ -22,6 +23,16 @@ using base::Error;
 
 // Pages are released in steps of this many bytes.
 constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+
+// Room is reserved for as many records as the file could plausibly hold: growing the record
+// lists by doubling would copy them and touch fresh memory several times over, while room
+// reserved and never used costs only address space (untouched pages take no memory). The
+// estimate counts a record as at least so many bytes, and is capped (a quarter of a million
+// nodes is more than any scorer accepts).
+constexpr std::size_t kMinNodeBytes = 48;
+constexpr std::size_t kMaxReservedNodes = std::size_t{1} << 18;
+constexpr std::size_t kMinEdgeBytes = 32;
+constexpr std::size_t kMaxReservedEdges = std::size_t{1} << 22;
 
 struct OpenedJson {
   base::InputFile file;
@@ -39,6 +50,7 @@ Error loadNodes(Graph& graph, const std::string& nodesFile) {
   base::Result<base::InputFile> file = base::InputFile::Open(nodesFile);
   if (!file.ok()) return Error::Wrap("failed to read nodes file: ", file.error());
   OpenedJson input(std::move(file).value());
+  graph.Reserve(std::min(input.file.data().size() / kMinNodeBytes, kMaxReservedNodes), 0);
   if (Error err = ReadNodesJSON(input.reader, graph)) {
     return Error::Wrap("failed to parse nodes JSON: ", std::move(err));
   }
@@ -52,6 +64,7 @@ Error loadEdges(Graph& graph, const std::string& edgesFile, std::ostream& out) {
   base::Result<base::InputFile> file = base::InputFile::Open(edgesFile);
   if (!file.ok()) return Error::Wrap("failed to read edges file: ", file.error());
   OpenedJson input(std::move(file).value());
+  graph.Reserve(0, std::min(input.file.data().size() / kMinEdgeBytes, kMaxReservedEdges));
   std::int64_t skipped = 0;
   if (Error err = ReadEdgesJSON(input.reader, graph, skipped)) {
     return Error::Wrap("failed to parse edges JSON: ", std::move(err));

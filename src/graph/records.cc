@@ -17,6 +17,7 @@
 // precedence, as it must; the first content error is the one reported.
 #include "graph/records.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -218,6 +219,13 @@ bool RecordReader::skipRest(JsonEvent first, bool convert) {
 }
 
 void RecordReader::checkFloat() {
+  // Only overflow fails, and a number written without an exponent in at most 300 characters is
+  // below 1e300: the common short numbers need no conversion.
+  std::string_view text = r_.Text();
+  if (text.size() <= 300 &&
+      std::none_of(text.begin(), text.end(), [](char c) { return c == 'e' || c == 'E'; })) {
+    return;
+  }
   double value = 0;
   if (!base::ParseJsonFloat(r_.Text(), value)) {
     rangeError("number " + shown(r_.Text()) + " is out of range for a 64-bit float");
@@ -446,13 +454,9 @@ bool RecordReader::readEdge(JsonEvent first, Graph& graph, std::int64_t& skipped
     }
     return {};
   };
-  std::optional<NodeIndex> source = graph.FindNode(pick(kSourceId, kSrc, kSource));
-  if (!source) {
-    ++skipped;
-    return true;
-  }
-  std::optional<NodeIndex> target = graph.FindNode(pick(kTargetId, kDst, kTarget));
-  if (!target) {
+  auto [source, target] =
+      graph.FindNodes(pick(kSourceId, kSrc, kSource), pick(kTargetId, kDst, kTarget));
+  if (!source || !target) {
     ++skipped;
     return true;
   }
