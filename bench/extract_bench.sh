@@ -41,7 +41,8 @@ for e in sorted(db, key=lambda e: e["file"]):
     args = e.get("arguments") or shlex.split(e["command"])
     compiler = os.path.basename(args[0])
     cxx = "++" in compiler or e["file"].endswith((".cc", ".cpp", ".cxx"))
-    out = ["clang++-14" if cxx else "clang-14", "-fsyntax-only"]
+    # GCC's warning options are unknown to clang, which with -Werror would stop at once.
+    out = ["clang++-14" if cxx else "clang-14", "-fsyntax-only", "-Wno-unknown-warning-option"]
     skip = False
     has_std = False
     for a in args[1:]:
