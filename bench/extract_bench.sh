@@ -2,8 +2,10 @@
 # Measures corvane-extract against the compiler's own parse: the wall time of
 # `corvane-extract -j 2` over a compilation database, against running `clang-14 -fsyntax-only`
 # over every unit of the same database one after another (with the same arguments
-# corvane-extract gives libclang), and the peak RSS of the largest extractor process
-# (/usr/bin/time -f %M: the parent or a worker, whichever was larger).
+# corvane-extract gives libclang), with the CPU time of each (user + system, child processes
+# included: on a shared machine the wall time depends on the other load, the CPU time much less)
+# and the peak RSS of the largest process (/usr/bin/time -f %M: for corvane-extract the parent
+# or a worker, whichever was larger).
 #
 # Two code bases: this repository (its build/compile_commands.json, written by every CMake
 # configure of this project) and the GoogleTest sources Debian ships in /usr/src/googletest
@@ -39,7 +41,8 @@ for e in sorted(db, key=lambda e: e["file"]):
     args = e.get("arguments") or shlex.split(e["command"])
     compiler = os.path.basename(args[0])
     cxx = "++" in compiler or e["file"].endswith((".cc", ".cpp", ".cxx"))
-    out = ["clang++-14" if cxx else "clang-14", "-fsyntax-only"]
+    # GCC's warning options are unknown to clang, which with -Werror would stop at once.
+    out = ["clang++-14" if cxx else "clang-14", "-fsyntax-only", "-Wno-unknown-warning-option"]
     skip = False
     has_std = False
     for a in args[1:]:
@@ -59,15 +62,13 @@ for e in sorted(db, key=lambda e: e["file"]):
     subprocess.run(out, cwd=e["directory"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 PY
 
-measure() {  # label, command...: prints "label wall_s peak_kB"
+measure() {  # label, command...: wall time, CPU time (with the children), peak RSS
   local label=$1
   shift
-  local start end
-  start=$(date +%s.%N)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  python3 -c 'import sys; print("%s %.2f s, peak RSS %s kB" % (sys.argv[1], float(sys.argv[3]) - float(sys.argv[2]), sys.argv[4]))' \
-    "$label" "$start" "$end" "$(cat "$work/rss")"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+  read -r wall user sys rss <"$work/time"
+  python3 -c 'import sys; w, u, s, m = sys.argv[2:]; print("%s: %s s wall, %.1f s CPU, peak RSS %d MB" % (sys.argv[1], w, float(u) + float(s), int(m) // 1024))' \
+    "$label" "$wall" "$user" "$sys" "$rss"
 }
 
 for target in "corvane:build/compile_commands.json:$PWD" \

@@ -3,7 +3,8 @@
 // The units are sorted by source path before they are handed to the workers, and the merge does
 // not depend on the order results come back in, so the output files are the same bytes for any
 // -j and any order of the database. An entry naming a file that an entry before it (in that
-// sorted order) already names is left out: indexing the same file twice adds nothing.
+// sorted order) already names is left out: indexing the same file twice adds nothing. Entries
+// whose source lies outside the root are left out with a warning (they could add no node).
 //
 // Failure is reported, never silent: a database that is missing or malformed stops the run; an
 // entry whose source file is missing is a warning; a unit with errors is indexed as far as clang
@@ -171,6 +172,7 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
   }
 
   std::vector<CompileCommand> units;
+  std::size_t outside = 0;
   for (CompileCommand& c : commands) {
     std::string real = realPath(c.file);
     if (real.empty() || !std::filesystem::is_regular_file(real)) {
@@ -178,8 +180,17 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
       continue;
     }
     std::string shown = shownPath(real, settings.root);
-    if (shown != real && IsExcluded(shown, settings.excludes)) continue;
+    if (shown == real) {
+      ++outside;
+      continue;
+    }
+    if (IsExcluded(shown, settings.excludes)) continue;
     units.push_back(std::move(c));
+  }
+  if (outside > 0) {
+    writeText(err, "Warning: " + std::to_string(outside) + " entr" + (outside == 1 ? "y" : "ies") +
+                       " with a source file outside the root " + settings.root +
+                       " skipped (see -root)\n");
   }
 
   std::int64_t jobs = options.jobs;

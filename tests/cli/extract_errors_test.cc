@@ -2,6 +2,7 @@
 // database or a bad command line is silent, and a missing source file costs only its entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,19 +115,29 @@ TEST(ExtractCommandLineTest, SyntaxErrorAndMissingDatabaseShowUsage) {
             "corvane-extract: The dependency graph of C/C++ code from its compilation database");
 }
 
-// An entry whose source is gone is a warning; the run goes on and writes an (empty) graph.
-TEST(ExtractCommandLineTest, MissingSourceFileIsAWarning) {
+// An entry whose source is gone is a warning, and so are entries outside the root; the run goes
+// on and writes an (empty) graph.
+TEST(ExtractCommandLineTest, MissingAndOutsideSourcesAreWarnings) {
   TempDir dir;
+  dir.Write("outside.cc", "int f() { return 0; }\n");
+  std::filesystem::create_directories(dir.path() + "/root");
   dir.Write("db.json", "[{\"directory\": \"" + dir.path() +
-                           "\", \"file\": \"gone.cc\", \"arguments\": [\"g++\", \"-c\", "
-                           "\"gone.cc\"]}]");
+                           "/root\", \"file\": \"gone.cc\", \"arguments\": [\"g++\", \"-c\", "
+                           "\"gone.cc\"]},\n {\"directory\": \"" +
+                           dir.path() +
+                           "\", \"file\": \"outside.cc\", \"command\": \"g++ -c "
+                           "outside.cc\"}]");
   RunOptions options;
   options.binary = CORVANE_EXTRACT_BINARY;
   options.cwd = dir.path();
-  RunOutput r = RunCorvane({"-p", "db.json", "-root", dir.path(), "-o", "out"}, options);
+  RunOutput r = RunCorvane({"-p", "db.json", "-root", "root", "-o", "out"}, options);
   EXPECT_EQ(r.status, 0);
+  std::string root = std::filesystem::canonical(dir.path() + "/root").string();
   EXPECT_EQ(r.err, "Warning: source file not found: " + dir.path() +
-                       "/gone.cc (entry skipped)\n"
+                       "/root/gone.cc (entry skipped)\n"
+                       "Warning: 1 entry with a source file outside the root " +
+                       root +
+                       " skipped (see -root)\n"
                        "Indexed 0 translation units in 0.0 s (0 workers)\n"
                        "Nodes: 0\nEdges: 0\nWrote out/nodes.json and out/edges.json\n");
   std::ifstream nodes(dir.path() + "/out/nodes.json");
