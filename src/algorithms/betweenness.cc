@@ -42,7 +42,7 @@ namespace corvane::algorithms {
 namespace {
 
 constexpr std::int64_t kMaxNodes = 10000;
-constexpr std::size_t kSampleSize = 1000;
+constexpr auto kSampleSize = static_cast<std::size_t>(kBetweennessSampleSize);
 constexpr std::size_t kWorkers = 4;
 constexpr std::size_t kProgressInterval = 100;
 
