@@ -372,4 +372,24 @@ ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const Fl
   return {};
 }
 
+std::optional<int> FinishParse(const ParseOutcome& parsed, const std::string& usage,
+                               std::ostream& err) {
+  std::string text;
+  int status = 0;
+  switch (parsed.status) {
+    case ParseStatus::kOk:
+      return std::nullopt;
+    case ParseStatus::kHelp:
+      text = usage;
+      break;
+    case ParseStatus::kError:
+      text = parsed.errorLine + "\n" + usage;
+      status = kSyntaxErrorStatus;
+      break;
+  }
+  err.write(text.data(), static_cast<std::streamsize>(text.size()));
+  err.flush();
+  return status;
+}
+
 }  // namespace corvane::cli

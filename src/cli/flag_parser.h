@@ -6,6 +6,8 @@
 #define CORVANE_CLI_FLAG_PARSER_H_
 
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +44,14 @@ struct FlagBinding {
 // stops at the first non-flag argument or after "--" (a list flag keeps every value, in order). On
 // an error the variables hold whatever the arguments before the faulty one set.
 ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const FlagBinding> flags);
+
+inline constexpr int kSyntaxErrorStatus = 2;
+
+// What every program does with a parse that ends the run: for help, `usage` on `err` and status
+// 0; for a syntax error, the error line and `usage` on `err` and status 2. Empty when the run
+// goes on.
+std::optional<int> FinishParse(const ParseOutcome& parsed, const std::string& usage,
+                               std::ostream& err);
 
 // A string in double quotes with backslash escapes, as the error lines show values: \" and \\,
 // \a \b \f \n \r \t \v, other non-printable characters as \xNN, \uNNNN or \UNNNNNNNN, and each

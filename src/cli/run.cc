@@ -34,8 +34,6 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kSyntaxErrorStatus = 2;
-
 // One write; errors are ignored (usage text, verbose lines).
 void writeText(std::ostream& stream, const std::string& text) {
   stream.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -153,14 +151,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
   Flags flags;
   ParseOutcome parsed = ParseFlags(rest, flags);
-  if (parsed.status == ParseStatus::kHelp) {
-    writeText(err, UsageText(argv0));
-    return 0;
-  }
-  if (parsed.status == ParseStatus::kError) {
-    writeText(err, parsed.errorLine + "\n" + UsageText(argv0));
-    return kSyntaxErrorStatus;
-  }
+  if (std::optional<int> status = FinishParse(parsed, UsageText(argv0), err)) return *status;
 
   if (flags.showVersion) {
     printVersion(out);

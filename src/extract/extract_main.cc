@@ -39,7 +39,6 @@
 namespace corvane::extract {
 namespace {
 
-constexpr int kSyntaxErrorStatus = 2;
 constexpr std::size_t kErrorsListed = 10;
 
 struct Options {
@@ -314,14 +313,7 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
       {"quiet", &options.quiet},
   };
   cli::ParseOutcome parsed = cli::ParseFlagList(rest, table);
-  if (parsed.status == cli::ParseStatus::kHelp) {
-    writeText(err, UsageText(argv0));
-    return 0;
-  }
-  if (parsed.status == cli::ParseStatus::kError) {
-    writeText(err, parsed.errorLine + "\n" + UsageText(argv0));
-    return kSyntaxErrorStatus;
-  }
+  if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
   if (options.database.empty()) {
     writeText(err, "Error: -p is required\n\n" + UsageText(argv0));
     return cli::kFatalStatus;

@@ -43,8 +43,6 @@
 namespace corvane::gitfreq {
 namespace {
 
-constexpr int kSyntaxErrorStatus = 2;
-
 struct Options {
   std::string repo = ".";
   std::string configFile;
@@ -263,14 +261,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
   Options options;
   cli::ParseOutcome parsed = parseOptions(rest, options);
-  if (parsed.status == cli::ParseStatus::kHelp) {
-    writeText(err, UsageText(argv0));
-    return 0;
-  }
-  if (parsed.status == cli::ParseStatus::kError) {
-    writeText(err, parsed.errorLine + "\n" + UsageText(argv0));
-    return kSyntaxErrorStatus;
-  }
+  if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
 
   config::Config cfg = config::DefaultConfig();
   if (!options.configFile.empty()) {

@@ -31,7 +31,6 @@
 namespace corvane::report {
 namespace {
 
-constexpr int kSyntaxErrorStatus = 2;
 constexpr std::size_t kSkippedExamples = 10;
 
 struct Options {
@@ -220,14 +219,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (!rest.empty()) rest = rest.subspan(1);
   Options options;
   cli::ParseOutcome parsed = parseOptions(rest, options);
-  if (parsed.status == cli::ParseStatus::kHelp) {
-    writeText(err, UsageText(argv0));
-    return 0;
-  }
-  if (parsed.status == cli::ParseStatus::kError) {
-    writeText(err, parsed.errorLine + "\n" + UsageText(argv0));
-    return kSyntaxErrorStatus;
-  }
+  if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
   return run(options, argv0, out, err);
 }
 

@@ -32,13 +32,6 @@ std::string findTool(const std::string& name) {
   return "/usr/bin/" + name;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -131,15 +124,15 @@ TEST_F(ExtractCppTest, WritesTheExactGraph) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(withoutTime(r.err), kCppSummary);
-  std::string nodes = readFile(project_->path() + "/out/nodes.json");
-  std::string edges = readFile(project_->path() + "/out/edges.json");
+  std::string nodes = ReadFileText(project_->path() + "/out/nodes.json");
+  std::string edges = ReadFileText(project_->path() + "/out/edges.json");
   EXPECT_EQ(listing(nodes) + listing(edges),
-            readFile(SourcePath("tests/testdata/extract/cpp.expected")));
+            ReadFileText(SourcePath("tests/testdata/extract/cpp.expected")));
 
   // -strict turns the unit with errors into a failed run (the files are still written).
   r = extract({"-p", "build", "-o", "strict", "-quiet", "-strict"}, project_->path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(readFile(project_->path() + "/strict/edges.json"), edges);
+  EXPECT_EQ(ReadFileText(project_->path() + "/strict/edges.json"), edges);
 }
 
 // The same bytes for one or two workers and for the database in reverse order.
@@ -147,7 +140,7 @@ TEST_F(ExtractCppTest, OutputDoesNotDependOnWorkersOrDatabaseOrder) {
   const std::string& dir = project_->path();
   ASSERT_EQ(extract({"-p", "build", "-o", "one", "-j", "1", "-quiet"}, dir).status, 0);
   ASSERT_EQ(extract({"-p", "build", "-o", "two", "-j", "2", "-quiet"}, dir).status, 0);
-  std::string db = readFile(project_->database());
+  std::string db = ReadFileText(project_->database());
   std::vector<std::string> entries;
   std::regex entry(R"(\{[^{}]*\})");
   for (auto it = std::sregex_iterator(db.begin(), db.end(), entry); it != std::sregex_iterator();
@@ -162,10 +155,10 @@ TEST_F(ExtractCppTest, OutputDoesNotDependOnWorkersOrDatabaseOrder) {
   writeFile(dir + "/shuffled/compile_commands.json", reversed + "]\n");
   ASSERT_EQ(extract({"-p", "shuffled", "-o", "rev", "-j", "2", "-quiet"}, dir).status, 0);
   for (const char* file : {"/nodes.json", "/edges.json"}) {
-    std::string one = readFile(dir + "/one" + file);
+    std::string one = ReadFileText(dir + "/one" + file);
     EXPECT_FALSE(one.empty());
-    EXPECT_EQ(readFile(dir + "/two" + file), one) << file;
-    EXPECT_EQ(readFile(dir + "/rev" + file), one) << file;
+    EXPECT_EQ(ReadFileText(dir + "/two" + file), one) << file;
+    EXPECT_EQ(ReadFileText(dir + "/rev" + file), one) << file;
   }
 }
 
@@ -182,7 +175,7 @@ TEST_F(ExtractCppTest, WorkerDeathLosesOnlyItsUnit) {
                        "  src/main.cc: the worker indexing this unit died (signal 9: Killed)\n"),
             std::string::npos)
       << r.err;
-  std::string nodes = readFile(project_->path() + "/killed/nodes.json");
+  std::string nodes = ReadFileText(project_->path() + "/killed/nodes.json");
   EXPECT_EQ(nodes.find("\"id\":\"main()\""), std::string::npos);
   for (const char* id : {"useB()", "geo::scale(double)", "stillIndexed()"}) {
     EXPECT_NE(nodes.find("\"id\":\"" + std::string(id) + "\""), std::string::npos) << id;
@@ -224,9 +217,9 @@ TEST(ExtractCTest, HeaderFunctionsOfBothUnitsMergeIntoOne) {
             "Nodes: 10 (class 1, external 1, file 3, function 4, variable 1)\n"
             "Edges: 14 (CALLS 6, CONTAINS 5, IMPORTS 2, REFERENCES 1)\n"
             "Wrote out/nodes.json and out/edges.json\n");
-  EXPECT_EQ(listing(readFile(project.path() + "/out/nodes.json")) +
-                listing(readFile(project.path() + "/out/edges.json")),
-            readFile(SourcePath("tests/testdata/extract/c.expected")));
+  EXPECT_EQ(listing(ReadFileText(project.path() + "/out/nodes.json")) +
+                listing(ReadFileText(project.path() + "/out/edges.json")),
+            ReadFileText(SourcePath("tests/testdata/extract/c.expected")));
 }
 
 }  // namespace

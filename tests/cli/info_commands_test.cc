@@ -80,13 +80,6 @@ const std::string kGenerated =
     "Edit this file to customize algorithm settings, then run with:\n"
     "  corvane -config corvane-config.yaml -nodes nodes.json -edges edges.json\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(InfoCommandsTest, GenerateConfigWritesDefaultsInWorkingDirectory) {
   TempDir dir;
   RunOptions inDir;
@@ -96,15 +89,15 @@ TEST(InfoCommandsTest, GenerateConfigWritesDefaultsInWorkingDirectory) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, kGenerated);
-  std::string written = readFile(dir.path() + "/corvane-config.yaml");
+  std::string written = ReadFileText(dir.path() + "/corvane-config.yaml");
   EXPECT_NE(written.find("damping_factor: 0.85"), std::string::npos) << written;
-  EXPECT_EQ(readFile(other), "git:\n    weight: 0.9\n");
+  EXPECT_EQ(ReadFileText(other), "git:\n    weight: 0.9\n");
 
   // Twice: the file is replaced and the same lines are printed; the result loads back.
   run = RunCorvane({"-generate-config"}, inDir);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kGenerated);
-  EXPECT_EQ(readFile(dir.path() + "/corvane-config.yaml"), written);
+  EXPECT_EQ(ReadFileText(dir.path() + "/corvane-config.yaml"), written);
   run = RunCorvane({"-config", "corvane-config.yaml", "-nodes", CliFixture("nodes.json"), "-edges",
                     CliFixture("edges.json"), "-top", "1"},
                    inDir);

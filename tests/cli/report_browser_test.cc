@@ -25,13 +25,6 @@ RunOptions reportOptions() {
   return options;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -85,7 +78,7 @@ class ReportBrowserTest : public ::testing::Test {
     std::filesystem::remove(png);
     RunOutput shot = Screenshot(chromium_, html, png, 1280, 1600);
     EXPECT_EQ(shot.status, 0) << shot.err;
-    const std::string bytes = readFile(png);
+    const std::string bytes = ReadFileText(png);
     ASSERT_GT(bytes.size(), 10000u) << png;
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
   }
@@ -152,7 +145,7 @@ TEST_F(ReportBrowserTest, HostileNamesShowAsTextAndRunNothing) {
 
   // The file itself: two script elements (the data and the page's own), the embedded JSON with
   // its < > escaped, no raw hostile markup anywhere.
-  const std::string page = readFile(html);
+  const std::string page = ReadFileText(html);
   EXPECT_EQ(count(page, "<script"), 2u);
   EXPECT_EQ(count(page, "<img"), 0u);
   EXPECT_EQ(count(page, "<svg onload"), 0u);

@@ -24,13 +24,6 @@ RunOptions reportOptions() {
   return options;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Standard error without the logger's date and time prefixes.
 std::string withoutDates(const std::string& text) {
   return std::regex_replace(
@@ -166,8 +159,8 @@ TEST(ReportOutputTest, SameInputsAndSeedGiveTheSameBytesButTheTime) {
     EXPECT_EQ(run.status, 0) << run.err;
     const std::regex htmlTime(R"(<span id="time-taken">\d+</span>)");
     const std::regex jsonTime(R"("time_ms":\d+)");
-    const std::string html = readFile(dir.path() + "/" + tag + ".html");
-    const std::string json = readFile(dir.path() + "/" + tag + ".json");
+    const std::string html = ReadFileText(dir.path() + "/" + tag + ".html");
+    const std::string json = ReadFileText(dir.path() + "/" + tag + ".json");
     EXPECT_TRUE(std::regex_search(html, htmlTime));
     EXPECT_TRUE(std::regex_search(json, jsonTime));
     // The page embeds the JSON document, time included.
@@ -177,7 +170,7 @@ TEST(ReportOutputTest, SameInputsAndSeedGiveTheSameBytesButTheTime) {
   EXPECT_EQ(runOnce("a", "1"), runOnce("b", "1"));
 
   // The document's top-level keys, in order; the page embeds the same document.
-  const std::string json = readFile(dir.path() + "/a.json");
+  const std::string json = ReadFileText(dir.path() + "/a.json");
   EXPECT_EQ(json.rfind("{\"manifest\":{\"program\":\"corvane-report\",\"version\":\"v2.0.0\"", 0),
             0u);
   std::size_t at = 0;
@@ -186,7 +179,7 @@ TEST(ReportOutputTest, SameInputsAndSeedGiveTheSameBytesButTheTime) {
     at = json.find(key, at);
     EXPECT_NE(at, std::string::npos) << key;
   }
-  const std::string page = readFile(dir.path() + "/a.html");
+  const std::string page = ReadFileText(dir.path() + "/a.html");
   const std::string marker = "<script type=\"application/json\" id=\"report-data\">";
   const std::string embedded = page.substr(page.find(marker) + marker.size());
   EXPECT_EQ(embedded.substr(0, json.size() - 1), json.substr(0, json.size() - 1));
@@ -200,7 +193,7 @@ TEST(ReportOutputTest, LinkTemplateTurnsPathsIntoLinks) {
        "-link", "https://example.org/r/blob/C/{path}#L{line}", "-o", html},
       reportOptions());
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string page = readFile(html);
+  const std::string page = ReadFileText(html);
   // A node with properties.line links to the line; the files table links to the file.
   EXPECT_NE(page.find("<a href=\"https://example.org/r/blob/C/internal/log/logger.go#L27\">"
                       "internal/log/logger.go</a>:27"),
@@ -212,7 +205,7 @@ TEST(ReportOutputTest, LinkTemplateTurnsPathsIntoLinks) {
                                 SourcePath("examples/edges.json"), "-o", html},
                                reportOptions());
   ASSERT_EQ(plain.status, 0);
-  EXPECT_EQ(readFile(html).find("href=\"https:"), std::string::npos);
+  EXPECT_EQ(ReadFileText(html).find("href=\"https:"), std::string::npos);
 }
 
 }  // namespace

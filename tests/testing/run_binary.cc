@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -94,6 +95,13 @@ RunOutput RunCorvane(const std::vector<std::string>& args, const RunOptions& opt
     result.signal = WTERMSIG(wstatus);
   }
   return result;
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string SourcePath(const std::string& relative) {

@@ -30,6 +30,9 @@ RunOutput RunCorvane(const std::vector<std::string>& args, const RunOptions& opt
 // The path of a file under the source tree (e.g. "tests/testdata/x.json").
 std::string SourcePath(const std::string& relative);
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+
 // A fresh temporary directory, removed with its contents on destruction.
 class TempDir {
  public:
