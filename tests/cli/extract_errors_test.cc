@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,13 +134,15 @@ TEST(ExtractCommandLineTest, MissingAndOutsideSourcesAreWarnings) {
   RunOutput r = RunCorvane({"-p", "db.json", "-root", "root", "-o", "out"}, options);
   EXPECT_EQ(r.status, 0);
   std::string root = std::filesystem::canonical(dir.path() + "/root").string();
-  EXPECT_EQ(r.err, "Warning: source file not found: " + dir.path() +
-                       "/root/gone.cc (entry skipped)\n"
-                       "Warning: 1 entry with a source file outside the root " +
-                       root +
-                       " skipped (see -root)\n"
-                       "Indexed 0 translation units in 0.0 s (0 workers)\n"
-                       "Nodes: 0\nEdges: 0\nWrote out/nodes.json and out/edges.json\n");
+  // The measured time is the one part that varies (0.0 s here, 0.1 s on a busy machine).
+  std::string err = std::regex_replace(r.err, std::regex(R"(in [0-9]+\.[0-9] s \()"), "in T s (");
+  EXPECT_EQ(err, "Warning: source file not found: " + dir.path() +
+                     "/root/gone.cc (entry skipped)\n"
+                     "Warning: 1 entry with a source file outside the root " +
+                     root +
+                     " skipped (see -root)\n"
+                     "Indexed 0 translation units in T s (0 workers)\n"
+                     "Nodes: 0\nEdges: 0\nWrote out/nodes.json and out/edges.json\n");
   std::ifstream nodes(dir.path() + "/out/nodes.json");
   std::stringstream text;
   text << nodes.rdbuf();
