@@ -1,19 +1,26 @@
 // Loading the run's inputs. Each file is opened once (mapped when possible) and read in one pass
 // straight into the graph; pages the reader has passed are released as it goes, so the resident
-// size stays near the size of the graph rather than of the input. The nodes file is read
-// completely before the edges file is opened, so an edge may name any node of the nodes file.
+// size stays near the size of the graph rather than of the input. An edge may name any node of
+// the nodes file: edges read while the nodes file is still being read (on another thread) wait
+// until it is complete.
 //
 // A failed nodes or edges file fails the load; a change-frequency file that exists but cannot be
 // used only costs the run its change-frequency data (with a warning), and one whose status
 // cannot be queried is passed over silently.
 #include "graph/loader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/file_io.h"
 #include "base/json_reader.h"
 #include "base/mapped_file.h"
+#include "graph/edge_buffer.h"
 #include "graph/records.h"
 
 namespace corvane::graph {
@@ -33,6 +40,10 @@ constexpr std::size_t kMinNodeBytes = 48;
 constexpr std::size_t kMaxReservedNodes = std::size_t{1} << 18;
 constexpr std::size_t kMinEdgeBytes = 32;
 constexpr std::size_t kMaxReservedEdges = std::size_t{1} << 22;
+
+std::size_t edgeRoom(std::size_t fileSize) {
+  return std::min(fileSize / kMinEdgeBytes, kMaxReservedEdges);
+}
 
 struct OpenedJson {
   base::InputFile file;
@@ -57,20 +68,87 @@ Error loadNodes(Graph& graph, const std::string& nodesFile) {
   return {};
 }
 
-Error loadEdges(Graph& graph, const std::string& edgesFile, std::ostream& out) {
+// Reads the edges file into `graph`; with `deferred`, while the nodes are still being read (see
+// ReadEdgesJSON). `skipped` counts the edges that named a missing node.
+Error readEdges(Graph& graph, const std::string& edgesFile, std::int64_t& skipped,
+                const DeferredEdges& deferred) {
   if (base::QueryPath(edgesFile) == base::PathStatus::kNotExist) {
     return Error::New("edges file does not exist: " + edgesFile);
   }
   base::Result<base::InputFile> file = base::InputFile::Open(edgesFile);
   if (!file.ok()) return Error::Wrap("failed to read edges file: ", file.error());
   OpenedJson input(std::move(file).value());
-  graph.Reserve(0, std::min(input.file.data().size() / kMinEdgeBytes, kMaxReservedEdges));
-  std::int64_t skipped = 0;
-  if (Error err = ReadEdgesJSON(input.reader, graph, skipped)) {
+  if (deferred.Gate == nullptr) graph.Reserve(0, edgeRoom(input.file.data().size()));
+  if (Error err = ReadEdgesJSON(input.reader, graph, skipped, deferred)) {
     return Error::Wrap("failed to parse edges JSON: ", std::move(err));
   }
-  if (skipped > 0) out << "Warning: skipped " << skipped << " edges with missing nodes\n";
   return {};
+}
+
+void warnSkipped(std::int64_t skipped, std::ostream& out) {
+  if (skipped > 0) out << "Warning: skipped " << skipped << " edges with missing nodes\n";
+}
+
+Error wrapNodesError(const std::string& nodesFile, Error err) {
+  return Error::Wrap("failed to load nodes from " + nodesFile + ": ", std::move(err));
+}
+Error wrapEdgesError(const std::string& edgesFile, Error err) {
+  return Error::Wrap("failed to load edges from " + edgesFile + ": ", std::move(err));
+}
+
+// The nodes file, then the edges file.
+base::Result<Graph> loadOneThenOther(const std::string& nodesFile, const std::string& edgesFile,
+                                     std::ostream& out) {
+  Graph graph;
+  if (Error err = loadNodes(graph, nodesFile)) return wrapNodesError(nodesFile, std::move(err));
+  std::int64_t skipped = 0;
+  if (Error err = readEdges(graph, edgesFile, skipped, DeferredEdges{})) {
+    return wrapEdgesError(edgesFile, std::move(err));
+  }
+  warnSkipped(skipped, out);
+  return graph;
+}
+
+// The edges file on a second thread while this one reads the nodes file. Until the nodes are
+// complete the edges thread keeps its edges in an EdgeBuffer and leaves the graph alone; then it
+// moves them in and reads the rest straight into the graph, while this thread waits. A nodes
+// error stops the edges thread and is reported as if the edges file had never been opened.
+base::Result<Graph> loadSideBySide(const std::string& nodesFile, const std::string& edgesFile,
+                                   std::size_t edgesSize, const LoadOptions& options,
+                                   std::ostream& out) {
+  Graph graph;
+  NodesGate gate;
+  EdgeBuffer buffer;
+  DeferredEdges deferred{&gate, &buffer, options.pendingLimit};
+  std::int64_t skipped = 0;
+  Error edgesError;
+  std::thread edgesThread;
+  try {
+    edgesThread = std::thread([&] { edgesError = readEdges(graph, edgesFile, skipped, deferred); });
+  } catch (const std::system_error&) {
+    return loadOneThenOther(nodesFile, edgesFile, out);  // no thread to be had: in turn
+  }
+  Error nodesError = loadNodes(graph, nodesFile);
+  if (nodesError) {
+    gate.Cancel();
+    edgesThread.join();
+    return wrapNodesError(nodesFile, std::move(nodesError));
+  }
+  graph.Reserve(0, edgeRoom(edgesSize));
+  gate.Open();
+  edgesThread.join();
+  if (edgesError) return wrapEdgesError(edgesFile, std::move(edgesError));
+  // The edges file ended before the nodes did: its edges are still waiting.
+  buffer.MoveInto(graph, skipped);
+  warnSkipped(skipped, out);
+  return graph;
+}
+
+// The size of `path` when it is a regular file.
+std::optional<std::size_t> regularFileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::size_t>(st.st_size);
 }
 
 base::Result<GitFrequencyData> loadGitFrequencyData(const std::string& gitFile) {
@@ -89,15 +167,19 @@ base::Result<GitFrequencyData> loadGitFrequencyData(const std::string& gitFile) 
 }  // namespace
 
 base::Result<Graph> LoadGraph(const std::string& nodesFile, const std::string& edgesFile,
-                              std::ostream& out) {
-  Graph graph;
-  if (Error err = loadNodes(graph, nodesFile)) {
-    return Error::Wrap("failed to load nodes from " + nodesFile + ": ", std::move(err));
+                              std::ostream& out, const LoadOptions& options) {
+  // Side by side only for regular files: a pipe or a terminal named twice must be read in turn.
+  std::optional<std::size_t> edgesSize = regularFileSize(edgesFile);
+  bool sideBySide = options.threads != LoadOptions::Threads::kOne && edgesSize &&
+                    regularFileSize(nodesFile).has_value();
+  if (sideBySide && options.threads == LoadOptions::Threads::kAuto) {
+    sideBySide =
+        *edgesSize >= LoadOptions::kParallelMinBytes && std::thread::hardware_concurrency() >= 2;
   }
-  if (Error err = loadEdges(graph, edgesFile, out)) {
-    return Error::Wrap("failed to load edges from " + edgesFile + ": ", std::move(err));
-  }
-  graph.Finish();
+  base::Result<Graph> graph = sideBySide
+                                  ? loadSideBySide(nodesFile, edgesFile, *edgesSize, options, out)
+                                  : loadOneThenOther(nodesFile, edgesFile, out);
+  if (graph.ok()) graph->Finish();
   return graph;
 }
 

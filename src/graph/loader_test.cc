@@ -222,6 +222,75 @@ TEST(LoaderTest, BadInputGetsTheLoadersWordingAndNeverCrashes) {
   }
 }
 
+// Everything a load gives: the error, or the warnings, nodes, edges and counts per type.
+std::string describeLoad(const std::string& nodes, const std::string& edges,
+                         const LoadOptions& options) {
+  std::ostringstream out;
+  base::Result<Graph> r = LoadGraph(nodes, edges, out, options);
+  if (!r.ok()) return "ERROR: " + r.error().Text() + " OUT: " + out.str();
+  std::string s = out.str();
+  for (NodeIndex i = 0; i < static_cast<NodeIndex>(r->GetNodeCount()); ++i) {
+    s += r->NodeAt(i).ID + "|" + r->NodeAt(i).Name + ";";
+  }
+  for (const Edge& e : r->Edges()) {
+    s += std::to_string(e.Source) + ">" + std::to_string(e.Target) + ":" + r->EdgeTypeName(e.Type) +
+         "=" + std::to_string(r->GetEdgeCountByType(r->EdgeTypeName(e.Type))) + ";";
+  }
+  for (NodeIndex i = 0; i < static_cast<NodeIndex>(r->GetNodeCount()); ++i) {
+    s += std::to_string(r->OutDegree(i)) + "/" + std::to_string(r->InDegree(i)) + ",";
+  }
+  return s;
+}
+
+// The edges file read beside the nodes file (the edges waiting for the nodes, or their reader
+// held up at once by a zero memory limit) gives exactly the graph, warnings and errors of
+// reading one after the other.
+TEST(LoaderTest, ReadingTheEdgesBesideTheNodesChangesNothing) {
+  TempDir dir;
+  auto nodeList = [](int count) {
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) {
+      json += (i == 0 ? "" : ",\n") + std::string(R"({"id": "n)") + std::to_string(i % 900) +
+              R"(", "name": "v)" + std::to_string(i) + "\"}";
+    }
+    return json + "]";
+  };
+  auto edgeList = [](int count, int salt) {
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) {
+      json += (i == 0 ? "" : ",\n") + std::string(R"({"source_id": "n)") +
+              std::to_string((i * 37 + salt) % 1000) + R"(", "target_id": "n)" +
+              std::to_string((i * 91 + salt) % 950) + R"(", "type": "T)" +
+              std::to_string((i / 50 + salt) % 4) + "\"}";
+    }
+    return json + "]";
+  };
+  const std::string nodes = dir.Write("nodes.json", nodeList(1000));
+  const std::string bigNodes = dir.Write("big-nodes.json", nodeList(60000));
+  const std::string badNodes = dir.Write("bad-nodes.json", nodeList(3000).substr(0, 50000));
+  const std::string edges = dir.Write("edges.json", edgeList(20000, 1));
+  const std::string twoLists = dir.Write(
+      "two.json", R"({"edges": )" + edgeList(5000, 2) + R"(, "edges": )" + edgeList(700, 3) + "}");
+  const std::string badEdges = dir.Write("bad-edges.json", edgeList(9000, 4).substr(0, 400000));
+  const std::string typeError =
+      dir.Write("type-error.json", R"({"edges": 5, "more": )" + edgeList(4000, 5) + "}");
+  const std::string missing = dir.path() + "/missing.json";
+  const std::pair<std::string, std::string> inputs[] = {
+      {nodes, edges},    {bigNodes, edges},    {nodes, twoLists},  {bigNodes, twoLists},
+      {nodes, badEdges}, {bigNodes, badEdges}, {nodes, typeError}, {badNodes, badEdges},
+      {badNodes, edges}, {nodes, missing},     {missing, edges},   {nodes, nodes},
+  };
+  LoadOptions one{LoadOptions::Threads::kOne};
+  LoadOptions two{LoadOptions::Threads::kTwo};
+  LoadOptions held{LoadOptions::Threads::kTwo, 0};
+  for (const auto& [n, e] : inputs) {
+    std::string want = describeLoad(n, e, one);
+    EXPECT_EQ(describeLoad(n, e, two), want) << n << " " << e;
+    EXPECT_EQ(describeLoad(n, e, held), want) << n << " " << e;
+  }
+  EXPECT_NE(describeLoad(nodes, twoLists, one).find("Warning: skipped"), std::string::npos);
+}
+
 TEST(LoaderTest, InvalidUtf8InStringsReadsAsReplacementCharacters) {
   TempDir dir;
   std::string nodes =

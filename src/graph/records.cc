@@ -1,8 +1,9 @@
 // Record readers for the nodes, edges and change-frequency files, driven by the JSON tokenizer
 // in one pass. Nothing is collected first: each node goes into the graph as soon as its object
 // ends, and each edge is resolved to two node indices and an interned type, so no per-edge
-// string is ever kept. A failed read therefore leaves a partly filled graph, which the loader
-// drops.
+// string is ever kept. (The one exception: edges read while another thread still reads the
+// nodes wait in an EdgeBuffer, their texts interned, until the nodes are complete.) A failed read
+// therefore leaves a partly filled graph, which the loader drops.
 //
 // Two rule sets apply. Node, wrapper and change-frequency records match keys exactly or without
 // regard to letter case, skip unknown keys (their values are only checked for syntax), let a
@@ -134,7 +135,8 @@ int edgeSlot(std::string_view key) {
 
 class RecordReader {
  public:
-  explicit RecordReader(JsonReader& reader) : r_(reader) {}
+  explicit RecordReader(JsonReader& reader, const DeferredEdges* deferred = nullptr)
+      : r_(reader), deferred_(deferred) {}
 
   Error readNodesFile(Graph& graph);
   Error readEdgesFile(Graph& graph, std::int64_t& skipped);
@@ -162,6 +164,13 @@ class RecordReader {
   bool readNode(JsonEvent first, Graph& graph);
   bool readNodeList(Graph& graph);
   bool readEdge(JsonEvent first, Graph& graph, std::int64_t& skipped);
+  // Whether an edge read while the nodes are loading still goes to the buffer; false with
+  // cancelled_ set when the nodes failed.
+  bool stillDeferred(Graph& graph, std::int64_t& skipped);
+  // The error that ends the edges file early: the reader's, or the cancellation.
+  Error stopped() const {
+    return cancelled_ ? Error::New("cancelled: the nodes file failed") : r_.error();
+  }
   bool readEdgeList(Graph& graph, std::int64_t& skipped);
   bool readPeriod(AnalysisPeriod& period);
   bool readStats(FileChangeStats& stats);
@@ -169,6 +178,11 @@ class RecordReader {
 
   JsonReader& r_;
   Error content_;
+
+  // While set, edges go to deferred_->Buffer; cleared once they moved into the graph.
+  const DeferredEdges* deferred_;
+  bool cancelled_ = false;
+  std::uint32_t sinceGateCheck_ = 0;
 
   // Per-edge string slots, reused from edge to edge so that no edge allocates.
   struct Slot {
@@ -454,13 +468,19 @@ bool RecordReader::readEdge(JsonEvent first, Graph& graph, std::int64_t& skipped
     }
     return {};
   };
-  auto [source, target] =
-      graph.FindNodes(pick(kSourceId, kSrc, kSource), pick(kTargetId, kDst, kTarget));
+  std::string_view sourceId = pick(kSourceId, kSrc, kSource);
+  std::string_view targetId = pick(kTargetId, kDst, kTarget);
+  std::string_view type = slots_[kType].isString ? slots_[kType].view : std::string_view();
+  if (deferred_ != nullptr && stillDeferred(graph, skipped)) {
+    deferred_->Buffer->Add(sourceId, targetId, type);
+    return true;
+  }
+  if (cancelled_) return false;
+  auto [source, target] = graph.FindNodes(sourceId, targetId);
   if (!source || !target) {
     ++skipped;
     return true;
   }
-  std::string_view type = slots_[kType].isString ? slots_[kType].view : std::string_view();
   if (!haveType_ || type != lastType_) {
     lastTypeIndex_ = graph.InternEdgeType(type);
     lastType_.assign(type);
@@ -468,6 +488,24 @@ bool RecordReader::readEdge(JsonEvent first, Graph& graph, std::int64_t& skipped
   }
   graph.AddEdge(*source, *target, lastTypeIndex_);
   return true;
+}
+
+bool RecordReader::stillDeferred(Graph& graph, std::int64_t& skipped) {
+  // The gate is looked at every so many edges: often enough to switch soon after the nodes are
+  // complete, seldom enough to cost nothing.
+  constexpr std::uint32_t kGateCheckEvery = 64;
+  if (++sinceGateCheck_ < kGateCheckEvery) return true;
+  sinceGateCheck_ = 0;
+  bool full = deferred_->Buffer->MemoryBytes() >= deferred_->MemoryLimit;
+  NodesGate::State state = full ? deferred_->Gate->Wait() : deferred_->Gate->Poll();
+  if (state == NodesGate::State::kLoading) return true;
+  if (state == NodesGate::State::kReady) {
+    deferred_->Buffer->MoveInto(graph, skipped);
+  } else {
+    cancelled_ = true;
+  }
+  deferred_ = nullptr;
+  return false;
 }
 
 bool RecordReader::readEdgeList(Graph& graph, std::int64_t& skipped) {
@@ -488,7 +526,7 @@ Error RecordReader::readEdgesFile(Graph& graph, std::int64_t& skipped) {
       break;
     case JsonEvent::kBeginArray: {
       std::string position = r_.EventPosition();
-      if (!readEdgeList(graph, skipped)) return r_.error();
+      if (!readEdgeList(graph, skipped)) return stopped();
       if (content_) {
         content_ = Error::New("type error at " + position +
                               ": cannot read a JSON array as the edges wrapper object");
@@ -508,7 +546,11 @@ Error RecordReader::readEdgesFile(Graph& graph, std::int64_t& skipped) {
         if (isList) {
           // A repeated "edges" key replaces the earlier list, a null one included.
           if (seenList) {
-            graph.ClearEdges();
+            if (deferred_ != nullptr) {
+              deferred_->Buffer->ClearEdges();
+            } else {
+              graph.ClearEdges();
+            }
             skipped = 0;
           }
           seenList = true;
@@ -526,7 +568,7 @@ Error RecordReader::readEdgesFile(Graph& graph, std::int64_t& skipped) {
         } else {
           ok = skipRest(event, false);
         }
-        if (!ok) return r_.error();
+        if (!ok) return stopped();
       }
       break;
     }
@@ -740,10 +782,16 @@ Error ReadNodesJSON(JsonReader& reader, Graph& graph) {
   return {};
 }
 
-Error ReadEdgesJSON(JsonReader& reader, Graph& graph, std::int64_t& skipped) {
-  Error err = RecordReader(reader).readEdgesFile(graph, skipped);
+Error ReadEdgesJSON(JsonReader& reader, Graph& graph, std::int64_t& skipped,
+                    const DeferredEdges& deferred) {
+  Error err = RecordReader(reader, deferred.Gate != nullptr ? &deferred : nullptr)
+                  .readEdgesFile(graph, skipped);
   if (err) return Error::Wrap("failed to unmarshal edges JSON: ", std::move(err));
   return {};
+}
+
+Error ReadEdgesJSON(JsonReader& reader, Graph& graph, std::int64_t& skipped) {
+  return ReadEdgesJSON(reader, graph, skipped, DeferredEdges{});
 }
 
 base::Result<GitFrequencyData> ReadGitFrequencyJSON(JsonReader& reader) {

@@ -17,6 +17,7 @@
 
 #include "base/error.h"
 #include "base/json_reader.h"
+#include "graph/edge_buffer.h"
 #include "graph/git_frequency.h"
 #include "graph/graph.h"
 
@@ -31,6 +32,22 @@ base::Error ReadNodesJSON(base::JsonReader& reader, Graph& graph);
 // `skipped` is set to the number of edges that named a missing node. On error the graph's edges
 // are unspecified.
 base::Error ReadEdgesJSON(base::JsonReader& reader, Graph& graph, std::int64_t& skipped);
+
+// For reading the edges file while another thread still reads the nodes into `graph`.
+struct DeferredEdges {
+  const NodesGate* Gate = nullptr;
+  EdgeBuffer* Buffer = nullptr;
+  // Once the buffer holds this many bytes, the reader waits for the nodes instead of growing it.
+  std::size_t MemoryLimit = 0;
+};
+
+// ReadEdgesJSON that leaves `graph` alone until `deferred.Gate` opens: the edges read before
+// that go to `deferred.Buffer`, which is moved into the graph as soon as the reader sees the gate
+// open, and later edges go straight in. If the file ends first, the buffer still holds its edges
+// on return and the caller moves them (`skipped` then counts only the edges already moved). If
+// the gate is cancelled, the reader stops at the next edge with an error meant only for the log.
+base::Error ReadEdgesJSON(base::JsonReader& reader, Graph& graph, std::int64_t& skipped,
+                          const DeferredEdges& deferred);
 
 // Reads one change-frequency object (null reads as empty data).
 base::Result<GitFrequencyData> ReadGitFrequencyJSON(base::JsonReader& reader);

@@ -24,16 +24,30 @@ std::string readNodes(std::string_view json) {
   return out;
 }
 
+// How readEdges reads: straight into the graph; all edges into an EdgeBuffer, as when the nodes
+// are still loading when the edges file ends, moved into the graph afterwards; or buffered until
+// the reader first looks at the gate (the nodes being complete by then), then straight in.
+enum class EdgeMode { kDirect, kBuffered, kSwitching };
+constexpr EdgeMode kEdgeModes[] = {EdgeMode::kDirect, EdgeMode::kBuffered, EdgeMode::kSwitching};
+
 // Reads edges into a graph of the nodes A, B, C and returns "S->T:type" per accepted edge, then
 // " skipped=N", or "ERROR: <text>".
-std::string readEdges(std::string_view json, bool withEmptyNode = false) {
+std::string readEdges(std::string_view json, bool withEmptyNode = false,
+                      EdgeMode mode = EdgeMode::kDirect) {
   Graph graph;
   for (const char* id : {"A", "B", "C"}) graph.AddNode(Node{id, "", "", ""});
   if (withEmptyNode) graph.AddNode(Node{});
   JsonReader reader(json);
   std::int64_t skipped = -1;
-  base::Error err = ReadEdgesJSON(reader, graph, skipped);
+  NodesGate gate;
+  if (mode == EdgeMode::kSwitching) gate.Open();
+  EdgeBuffer buffer;
+  DeferredEdges deferred{&gate, &buffer, std::size_t{1} << 30};
+  base::Error err = mode == EdgeMode::kDirect ? ReadEdgesJSON(reader, graph, skipped)
+                                              : ReadEdgesJSON(reader, graph, skipped, deferred);
   if (err) return "ERROR: " + err.Text();
+  if (mode == EdgeMode::kBuffered && graph.GetEdgeCount() != 0) return "buffer bypassed";
+  buffer.MoveInto(graph, skipped);
   std::string out;
   for (const Edge& e : graph.Edges()) {
     out += graph.NodeAt(e.Source).ID + "->" + graph.NodeAt(e.Target).ID + ":" +
@@ -168,9 +182,58 @@ TEST(EdgeRecordsTest, EndpointsTypesAndMissingNodes) {
        "A->C: skipped=0"},
       {R"({"edges":[{"source_id":"A","target_id":"C"}],"edges":null})", "skipped=0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(readEdges(c.json), c.want) << c.json;
-  EXPECT_EQ(readEdges("[null]", true), "->: skipped=0");
-  EXPECT_EQ(readEdges(R"([{"type":"X"}])", true), "->:X skipped=0");
+  for (EdgeMode mode : kEdgeModes) {
+    for (const Case& c : cases) EXPECT_EQ(readEdges(c.json, false, mode), c.want) << c.json;
+    EXPECT_EQ(readEdges("[null]", true, mode), "->: skipped=0");
+    EXPECT_EQ(readEdges(R"([{"type":"X"}])", true, mode), "->:X skipped=0");
+  }
+}
+
+// Long enough lists that the buffered reader looks at the gate several times, and switches in the
+// middle of a list: the graph (edge order, the order types are first accepted in) and the
+// skipped count are those of reading straight in.
+TEST(EdgeRecordsTest, EdgesReadAheadOfTheNodesResolveAsIfReadAfterThem) {
+  const char* ids[] = {"A", "B", "C", "Q", ""};
+  const char* types[] = {"CALLS", "IMPORTS", "", "CALLS", "calls"};
+  auto list = [&](int count, int salt) {
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) {
+      json += i == 0 ? "" : ",";
+      json += std::string(R"({"source_id":")") + ids[(i * 3 + salt) % 5] + R"(","dst":")" +
+              ids[(i * 7 + salt) % 5] + R"(","type":")" + types[(i / 4 + salt) % 5] + "\"}";
+    }
+    return json + "]";
+  };
+  const std::string inputs[] = {
+      list(200, 0),
+      list(1000, 1),
+      // A repeated list replaces the earlier one, before and after the switch.
+      R"({"edges":)" + list(100, 2) + R"(,"edges":)" + list(30, 3) + "}",
+      R"({"edges":)" + list(10, 2) + R"(,"edges":)" + list(300, 4) + "}",
+      // A content error met while buffering, and a syntax error after the switch.
+      R"({"edges":)" + list(20, 1) + R"(,"edges":"none"})",
+      list(150, 3).substr(0, 3000),
+  };
+  for (const std::string& json : inputs) {
+    for (bool emptyNode : {false, true}) {
+      std::string want = readEdges(json, emptyNode, EdgeMode::kDirect);
+      EXPECT_EQ(readEdges(json, emptyNode, EdgeMode::kBuffered), want) << json;
+      EXPECT_EQ(readEdges(json, emptyNode, EdgeMode::kSwitching), want) << json;
+    }
+  }
+
+  // Failed nodes stop the reader, which leaves the graph alone.
+  Graph graph;
+  graph.AddNode(Node{"A", "", "", ""});
+  std::string json = list(500, 0);
+  JsonReader reader(json);
+  NodesGate gate;
+  gate.Cancel();
+  EdgeBuffer buffer;
+  std::int64_t skipped = 0;
+  base::Error err = ReadEdgesJSON(reader, graph, skipped, DeferredEdges{&gate, &buffer, 0});
+  EXPECT_EQ(err.Text(), "failed to unmarshal edges JSON: cancelled: the nodes file failed");
+  EXPECT_EQ(graph.GetEdgeCount(), 0);
 }
 
 TEST(EdgeRecordsTest, ContentErrors) {
@@ -197,7 +260,9 @@ TEST(EdgeRecordsTest, ContentErrors) {
        "ERROR: failed to unmarshal edges JSON: syntax error at line 1, column 35: unexpected end "
        "of input in an array"},
   };
-  for (const Case& c : cases) EXPECT_EQ(readEdges(c.json), c.want) << c.json;
+  for (EdgeMode mode : kEdgeModes) {
+    for (const Case& c : cases) EXPECT_EQ(readEdges(c.json, false, mode), c.want) << c.json;
+  }
   // Values under unknown wrapper keys are not converted.
   EXPECT_EQ(readEdges(R"({"stats":1e400,"edges":[]})"), "skipped=0");
 }
