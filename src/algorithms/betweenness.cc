@@ -30,6 +30,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -88,10 +89,13 @@ std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t samp
 //
 // The walk's distances are an array of their own: most edges lead to a node already reached on
 // an earlier level, and for those only the small distance array is read; a node's two counts
-// (16 bytes, never split across cache lines) are touched only along shortest paths.
+// (16 bytes, never split across cache lines) are touched only along shortest paths. The forward
+// pass also notes, per edge, whether it lies on a shortest path, so the backward pass reads those
+// flags in adjacency order instead of the distances of random nodes.
 class SourceWalker {
  public:
-  explicit SourceWalker(std::size_t n) : state_(n), dist_(n, -1), order_(n) {}
+  SourceWalker(std::size_t n, std::size_t edges)
+      : state_(n), dist_(n, -1), order_(n), onPath_(edges) {}
 
   // Adds the dependencies of every node on `source` into `scores`.
   void accumulate(const graph::Graph& g, graph::NodeIndex source, Scores& scores) {
@@ -101,17 +105,23 @@ class SourceWalker {
     state_[source] = NodeState{.raw = 1.0, .share = 1.0};
     dist_[source] = 0;
     std::size_t levelEnd = tail;
+    const graph::NodeIndex* const firstEdge = g.OutNeighbors(0).data();
     while (head < tail) {
       const graph::NodeIndex v = order_[head++];
       const std::int32_t next = dist_[v] + 1;
       const double count = state_[v].share;
-      for (graph::NodeIndex w : g.OutNeighbors(v)) {
+      const std::span<const graph::NodeIndex> out = g.OutNeighbors(v);
+      std::uint8_t* onPath = onPath_.data() + (out.data() - firstEdge);
+      for (std::size_t j = 0; j < out.size(); ++j) {
+        const graph::NodeIndex w = out[j];
         std::int32_t& dist = dist_[w];
         if (dist < 0) {
           dist = next;
           order_[tail++] = w;
         }
-        if (dist == next) state_[w].raw += count;
+        const bool shortest = dist == next;
+        onPath[j] = shortest;
+        if (shortest) state_[w].raw += count;
       }
       if (head == levelEnd) {
         finishLevel(levelEnd, tail);
@@ -122,10 +132,11 @@ class SourceWalker {
     for (std::size_t k = tail; k-- > 0;) {
       const graph::NodeIndex v = order_[k];
       NodeState& at = state_[v];
-      const std::int32_t next = dist_[v] + 1;
+      const std::span<const graph::NodeIndex> out = g.OutNeighbors(v);
+      const std::uint8_t* onPath = onPath_.data() + (out.data() - firstEdge);
       double sum = 0.0;
-      for (graph::NodeIndex w : g.OutNeighbors(v)) {
-        if (dist_[w] == next) sum += state_[w].share;
+      for (std::size_t j = 0; j < out.size(); ++j) {
+        if (onPath[j] != 0) sum += state_[out[j]].share;
       }
       const double delta = at.share > 0.0 ? at.share * sum : 0.0;
       if (v != source) scores[v] += delta;
@@ -165,6 +176,9 @@ class SourceWalker {
   std::vector<NodeState> state_;
   std::vector<std::int32_t> dist_;  // -1 = not reached from the current source
   std::vector<graph::NodeIndex> order_;
+  // Per edge (by its place in the out-adjacency): whether it lies on a shortest path from the
+  // current source. Set for every out-edge of every node the walk reaches, so it needs no reset.
+  std::vector<std::uint8_t> onPath_;
 };
 
 // The unscaled sums over all sources. Task t takes sources t, t + kWorkers, ... in order and
@@ -175,7 +189,7 @@ Scores calculateParallel(const graph::Graph& g, const std::vector<graph::NodeInd
   std::vector<Scores> perTask(kWorkers);
   std::atomic<std::size_t> nextTask{0};
   auto runTasks = [&g, &sources, &perTask, &nextTask, n] {
-    SourceWalker walker(n);
+    SourceWalker walker(n, static_cast<std::size_t>(g.GetEdgeCount()));
     for (std::size_t t = nextTask.fetch_add(1, std::memory_order_relaxed); t < kWorkers;
          t = nextTask.fetch_add(1, std::memory_order_relaxed)) {
       Scores& local = perTask[t];
