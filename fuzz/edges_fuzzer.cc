@@ -5,7 +5,8 @@
 // source_id/src/source and target_id/dst/target, its type the "type" string; a repeated
 // "edges" list replaces the earlier one. On success: accepted + skipped = the number of edge
 // elements, every accepted edge joins existing nodes, the edge list matches in order, and the
-// count queries and adjacency agree with it.
+// count queries and adjacency agree with it. The same input read ahead of the nodes (into an
+// EdgeBuffer) must come out exactly as read straight in.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -97,7 +98,37 @@ Expected expect(const Value& root) {
   return e;
 }
 
+// One reading of the input, described: the error, or every edge (ends, type index and name,
+// so the order types were first accepted in counts too) and the skipped count. `mode` 0 reads
+// straight into the graph, 1 keeps every edge in an EdgeBuffer (the nodes still loading when the
+// file ends) and moves them in afterwards, 2 switches from the buffer to the graph part-way.
+std::string outcome(std::string_view input, int mode) {
+  graph::Graph g;
+  for (const char* id : kNodeIds) g.AddNode(graph::Node{id, "function", id, "f.go"});
+  base::JsonReader reader(input);
+  std::int64_t skipped = 0;
+  graph::NodesGate gate;
+  if (mode == 2) gate.Open();
+  graph::EdgeBuffer buffer;
+  base::Error err =
+      mode == 0 ? graph::ReadEdgesJSON(reader, g, skipped)
+                : graph::ReadEdgesJSON(reader, g, skipped,
+                                       graph::DeferredEdges{&gate, &buffer, std::size_t{1} << 30});
+  if (err) return "error: " + err.Text();
+  buffer.MoveInto(g, skipped);
+  std::string s = "skipped " + std::to_string(skipped);
+  for (const graph::Edge& e : g.Edges()) {
+    s += "|" + std::to_string(e.Source) + ">" + std::to_string(e.Target) + ":" +
+         std::to_string(e.Type) + "=" + g.EdgeTypeName(e.Type);
+  }
+  return s;
+}
+
 void check(std::string_view input) {
+  const std::string direct = outcome(input, 0);
+  FUZZ_CHECK(outcome(input, 1) == direct, "buffered edges resolve differently");
+  FUZZ_CHECK(outcome(input, 2) == direct, "edges switched from the buffer differ");
+
   graph::Graph g;
   for (const char* id : kNodeIds) g.AddNode(graph::Node{id, "function", id, "f.go"});
   base::JsonReader reader(input);
