@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -91,7 +92,16 @@ std::vector<graph::NodeIndex> selectRandomSample(std::size_t n, std::size_t samp
 // an earlier level, and for those only the small distance array is read; a node's two counts
 // (16 bytes, never split across cache lines) are touched only along shortest paths. The forward
 // pass also notes, per edge, whether it lies on a shortest path, so the backward pass reads those
-// flags in adjacency order instead of the distances of random nodes.
+// flags in adjacency order instead of the distances of random nodes. About half the edges lie on
+// shortest paths, with no pattern a branch predictor could learn, so both passes add a count
+// selected by a bit mask instead of branching: the count, or +0.0, which leaves a sum of
+// non-negative numbers bit for bit as it was.
+// `value` when `keep`, else +0.0, chosen by a mask rather than a branch.
+inline double onlyIf(bool keep, double value) {
+  const std::uint64_t mask = 0 - std::uint64_t{keep};
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & mask);
+}
+
 class SourceWalker {
  public:
   SourceWalker(std::size_t n, std::size_t edges)
@@ -121,7 +131,7 @@ class SourceWalker {
         }
         const bool shortest = dist == next;
         onPath[j] = shortest;
-        if (shortest) state_[w].raw += count;
+        state_[w].raw += onlyIf(shortest, count);
       }
       if (head == levelEnd) {
         finishLevel(levelEnd, tail);
@@ -136,7 +146,7 @@ class SourceWalker {
       const std::uint8_t* onPath = onPath_.data() + (out.data() - firstEdge);
       double sum = 0.0;
       for (std::size_t j = 0; j < out.size(); ++j) {
-        if (onPath[j] != 0) sum += state_[out[j]].share;
+        sum += onlyIf(onPath[j] != 0, state_[out[j]].share);
       }
       const double delta = at.share > 0.0 ? at.share * sum : 0.0;
       if (v != source) scores[v] += delta;
