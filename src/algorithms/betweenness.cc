@@ -16,7 +16,7 @@
 // scales by the share of sources and by the (n-1)(n-2) ordered pairs, blends change frequency
 // and prints the progress lines. So the sums, and the scores to the last bit, depend only on the
 // sources, never on the timing of the threads. The tasks run on no more threads than the
-// processor has cores (each thread takes whole tasks and keeps its walk buffers between them),
+// process may use cores (each thread takes whole tasks and keeps its walk buffers between them),
 // since more threads would only take turns on the cores and compete for their caches.
 #include "algorithms/betweenness.h"
 
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "algorithms/git_blend.h"
+#include "base/cores.h"
 
 namespace corvane::algorithms {
 namespace {
@@ -209,8 +210,7 @@ Scores calculateParallel(const graph::Graph& g, const std::vector<graph::NodeInd
       }
     }
   };
-  const std::size_t threadCount =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kWorkers);
+  const std::size_t threadCount = std::clamp<std::size_t>(base::UsableCores(), 1, kWorkers);
   {
     std::vector<std::jthread> threads;
     threads.reserve(threadCount - 1);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/cores.h"
 #include "base/file_io.h"
 #include "base/json_reader.h"
 #include "base/mapped_file.h"
@@ -173,8 +174,7 @@ base::Result<Graph> LoadGraph(const std::string& nodesFile, const std::string& e
   bool sideBySide = options.threads != LoadOptions::Threads::kOne && edgesSize &&
                     regularFileSize(nodesFile).has_value();
   if (sideBySide && options.threads == LoadOptions::Threads::kAuto) {
-    sideBySide =
-        *edgesSize >= LoadOptions::kParallelMinBytes && std::thread::hardware_concurrency() >= 2;
+    sideBySide = *edgesSize >= LoadOptions::kParallelMinBytes && base::UsableCores() >= 2;
   }
   base::Result<Graph> graph = sideBySide
                                   ? loadSideBySide(nodesFile, edgesFile, *edgesSize, options, out)
