@@ -15,8 +15,8 @@
 // tasks x nodes, never with sources), and the calling thread sums the four vectors in task order,
 // scales by the share of sources and by the (n-1)(n-2) ordered pairs, blends change frequency
 // and prints the progress lines. So the sums, and the scores to the last bit, depend only on the
-// sources, never on the timing of the threads. The tasks run on no more threads than the
-// process may use cores (each thread takes whole tasks and keeps its walk buffers between them),
+// sources, never on the timing of the threads. The tasks run on no more threads than the cores
+// the process may use (each thread takes whole tasks and keeps its walk buffers between them),
 // since more threads would only take turns on the cores and compete for their caches.
 #include "algorithms/betweenness.h"
 
