@@ -100,20 +100,20 @@ Expected expect(const Value& root) {
 
 // One reading of the input, described: the error, or every edge (ends, type index and name,
 // so the order types were first accepted in counts too) and the skipped count. `mode` 0 reads
-// straight into the graph, 1 keeps every edge in an EdgeBuffer (the nodes still loading when the
-// file ends) and moves them in afterwards, 2 switches from the buffer to the graph part-way.
+// straight into the graph, 1 keeps every edge in an EdgeBuffer and moves them in afterwards, 2
+// switches from a buffer that is full at once to the graph part-way.
 std::string outcome(std::string_view input, int mode) {
   graph::Graph g;
   for (const char* id : kNodeIds) g.AddNode(graph::Node{id, "function", id, "f.go"});
   base::JsonReader reader(input);
   std::int64_t skipped = 0;
   graph::NodesGate gate;
-  if (mode == 2) gate.Open();
+  gate.Open();
   graph::EdgeBuffer buffer;
-  base::Error err =
-      mode == 0 ? graph::ReadEdgesJSON(reader, g, skipped)
-                : graph::ReadEdgesJSON(reader, g, skipped,
-                                       graph::DeferredEdges{&gate, &buffer, std::size_t{1} << 30});
+  const std::size_t room = mode == 2 ? 0 : std::size_t{1} << 30;
+  base::Error err = mode == 0 ? graph::ReadEdgesJSON(reader, g, skipped)
+                              : graph::ReadEdgesJSON(reader, g, skipped,
+                                                     graph::DeferredEdges{&gate, &buffer, room});
   if (err) return "error: " + err.Text();
   buffer.MoveInto(g, skipped);
   std::string s = "skipped " + std::to_string(skipped);

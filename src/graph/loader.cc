@@ -110,10 +110,11 @@ base::Result<Graph> loadOneThenOther(const std::string& nodesFile, const std::st
   return graph;
 }
 
-// The edges file on a second thread while this one reads the nodes file. Until the nodes are
-// complete the edges thread keeps its edges in an EdgeBuffer and leaves the graph alone; then it
-// moves them in and reads the rest straight into the graph, while this thread waits. A nodes
-// error stops the edges thread and is reported as if the edges file had never been opened.
+// The edges file on a second thread while this one reads the nodes file. The edges thread keeps
+// its edges in an EdgeBuffer and leaves the graph alone; this thread moves them into the graph
+// once both files are read. (Should the buffer fill up, the edges thread waits for the nodes,
+// moves it in itself and reads the rest straight into the graph.) A nodes error stops the edges
+// thread and is reported as if the edges file had never been opened.
 base::Result<Graph> loadSideBySide(const std::string& nodesFile, const std::string& edgesFile,
                                    std::size_t edgesSize, const LoadOptions& options,
                                    std::ostream& out) {
@@ -139,7 +140,6 @@ base::Result<Graph> loadSideBySide(const std::string& nodesFile, const std::stri
   gate.Open();
   edgesThread.join();
   if (edgesError) return wrapEdgesError(edgesFile, std::move(edgesError));
-  // The edges file ended before the nodes did: its edges are still waiting.
   buffer.MoveInto(graph, skipped);
   warnSkipped(skipped, out);
   return graph;

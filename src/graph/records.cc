@@ -1,9 +1,9 @@
 // Record readers for the nodes, edges and change-frequency files, driven by the JSON tokenizer
 // in one pass. Nothing is collected first: each node goes into the graph as soon as its object
 // ends, and each edge is resolved to two node indices and an interned type, so no per-edge
-// string is ever kept. (The one exception: edges read while another thread still reads the
-// nodes wait in an EdgeBuffer, their texts interned, until the nodes are complete.) A failed read
-// therefore leaves a partly filled graph, which the loader drops.
+// string is ever kept. (The one exception: edges read beside the nodes, on another thread, wait
+// in an EdgeBuffer, their texts interned, until the nodes are complete.) A failed read therefore
+// leaves a partly filled graph, which the loader drops.
 //
 // Two rule sets apply. Node, wrapper and change-frequency records match keys exactly or without
 // regard to letter case, skip unknown keys (their values are only checked for syntax), let a
@@ -491,14 +491,20 @@ bool RecordReader::readEdge(JsonEvent first, Graph& graph, std::int64_t& skipped
 }
 
 bool RecordReader::stillDeferred(Graph& graph, std::int64_t& skipped) {
-  // The gate is looked at every so many edges: often enough to switch soon after the nodes are
-  // complete, seldom enough to cost nothing.
+  // The gate and the buffer's size are looked at every so many edges: often enough to stop soon
+  // after the nodes failed, seldom enough to cost nothing. Edges go on into the buffer even once
+  // the nodes are complete: interning a text in the buffer's compact table costs less than
+  // looking it up among the node records, and each distinct text is looked up there only once,
+  // when the buffer is moved. Only a full buffer is moved in early (after waiting for the nodes
+  // if need be), so that its memory stays bounded; the edges after it go straight in.
   constexpr std::uint32_t kGateCheckEvery = 64;
   if (++sinceGateCheck_ < kGateCheckEvery) return true;
   sinceGateCheck_ = 0;
   bool full = deferred_->Buffer->MemoryBytes() >= deferred_->MemoryLimit;
   NodesGate::State state = full ? deferred_->Gate->Wait() : deferred_->Gate->Poll();
-  if (state == NodesGate::State::kLoading) return true;
+  if (state == NodesGate::State::kLoading || (state == NodesGate::State::kReady && !full)) {
+    return true;
+  }
   if (state == NodesGate::State::kReady) {
     deferred_->Buffer->MoveInto(graph, skipped);
   } else {

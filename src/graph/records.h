@@ -41,11 +41,13 @@ struct DeferredEdges {
   std::size_t MemoryLimit = 0;
 };
 
-// ReadEdgesJSON that leaves `graph` alone until `deferred.Gate` opens: the edges read before
-// that go to `deferred.Buffer`, which is moved into the graph as soon as the reader sees the gate
-// open, and later edges go straight in. If the file ends first, the buffer still holds its edges
-// on return and the caller moves them (`skipped` then counts only the edges already moved). If
-// the gate is cancelled, the reader stops at the next edge with an error meant only for the log.
+// ReadEdgesJSON that reads the edges into `deferred.Buffer` and leaves `graph` alone, so that it
+// can run while another thread still reads the nodes into the graph. Only once the buffer holds
+// `MemoryLimit` bytes does the reader wait for `deferred.Gate` to open, move the buffer into the
+// graph and read the rest straight in. Otherwise the buffer still holds its edges on return and
+// the caller moves them once the nodes are complete (`skipped` then counts only the edges
+// already moved). If the gate is cancelled, the reader stops soon after with an error meant only
+// for the log.
 base::Error ReadEdgesJSON(base::JsonReader& reader, Graph& graph, std::int64_t& skipped,
                           const DeferredEdges& deferred);
 

@@ -24,9 +24,9 @@ std::string readNodes(std::string_view json) {
   return out;
 }
 
-// How readEdges reads: straight into the graph; all edges into an EdgeBuffer, as when the nodes
-// are still loading when the edges file ends, moved into the graph afterwards; or buffered until
-// the reader first looks at the gate (the nodes being complete by then), then straight in.
+// How readEdges reads: straight into the graph; into an EdgeBuffer that has room for every edge,
+// moved into the graph afterwards; or into a buffer that is full at once, so that it is moved in
+// part-way (the nodes being complete) and the rest read straight in.
 enum class EdgeMode { kDirect, kBuffered, kSwitching };
 constexpr EdgeMode kEdgeModes[] = {EdgeMode::kDirect, EdgeMode::kBuffered, EdgeMode::kSwitching};
 
@@ -40,9 +40,9 @@ std::string readEdges(std::string_view json, bool withEmptyNode = false,
   JsonReader reader(json);
   std::int64_t skipped = -1;
   NodesGate gate;
-  if (mode == EdgeMode::kSwitching) gate.Open();
+  gate.Open();
   EdgeBuffer buffer;
-  DeferredEdges deferred{&gate, &buffer, std::size_t{1} << 30};
+  DeferredEdges deferred{&gate, &buffer, mode == EdgeMode::kSwitching ? 0 : std::size_t{1} << 30};
   base::Error err = mode == EdgeMode::kDirect ? ReadEdgesJSON(reader, graph, skipped)
                                               : ReadEdgesJSON(reader, graph, skipped, deferred);
   if (err) return "ERROR: " + err.Text();
