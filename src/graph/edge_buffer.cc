@@ -9,7 +9,7 @@ std::uint32_t EdgeBuffer::intern(std::string_view text) {
   auto keyOf = [this](std::uint32_t i) { return textAt(i); };
   if (auto found = index_.find(text, keyOf)) return *found;
   auto i = static_cast<std::uint32_t>(starts_.size() - 1);
-  bytes_.append(text);
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
   starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
   index_.insert(i, keyOf);
   return i;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/huge_pages.h"
 #include "graph/graph.h"
 #include "graph/string_index.h"
 
@@ -33,16 +34,16 @@ class EdgeBuffer {
  private:
   std::uint32_t intern(std::string_view text);
   std::string_view textAt(std::uint32_t i) const {
-    return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    return std::string_view(bytes_.data() + starts_[i], starts_[i + 1] - starts_[i]);
   }
 
   struct Pending {
     std::uint32_t Source, Target, Type;  // interned texts
   };
-  std::string bytes_;                     // every distinct text, one after another
-  std::vector<std::uint32_t> starts_{0};  // text i is bytes_[starts_[i], starts_[i + 1])
+  std::string bytes_;                           // every distinct text, one after another
+  base::LargeVector<std::uint32_t> starts_{0};  // text i is bytes_[starts_[i], starts_[i + 1])
   StringIndex index_;
-  std::vector<Pending> edges_;
+  base::LargeVector<Pending> edges_;
   // The last type added and its text number: most files list runs of edges of one type.
   std::string lastType_;
   std::uint32_t lastTypeText_ = 0;

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/huge_pages.h"
+
 namespace corvane::graph {
 
 using NodeIndex = std::uint32_t;
@@ -102,13 +104,13 @@ class Graph {
   struct IdIndex;  // hash index from identifier to node index
   void refreshIdViews();
 
-  std::vector<Node> nodes_;
-  std::vector<std::string_view> idViews_;  // nodes_[i].ID, for lookups
-  std::vector<Edge> edges_;
+  base::LargeVector<Node> nodes_;
+  base::LargeVector<std::string_view> idViews_;  // nodes_[i].ID, for lookups
+  base::LargeVector<Edge> edges_;
   std::vector<std::string> typeNames_;
   std::vector<std::int64_t> typeCounts_;
   std::vector<std::uint32_t> outOffsets_, inOffsets_;  // n + 1 entries each after Finish()
-  std::vector<NodeIndex> outTargets_, inSources_;
+  base::LargeVector<NodeIndex> outTargets_, inSources_;
   std::vector<std::uint32_t> outCount_, inCount_;  // degrees, kept current while building
   std::unique_ptr<IdIndex> ids_;
   std::unique_ptr<IdIndex> types_;  // interned edge types

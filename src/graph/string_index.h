@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/huge_pages.h"
+
 namespace corvane::graph {
 
 // Open addressing with linear probing over indices into a string list owned elsewhere. Each
@@ -20,7 +22,7 @@ namespace corvane::graph {
 // records) only when the hashes agree, and growing never hashes a key again.
 struct StringIndex {
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-  std::vector<std::uint64_t> slots;
+  base::LargeVector<std::uint64_t> slots;
   std::size_t used = 0;
 
   // A multiply-and-shift hash over eight bytes at a time, inline and without a loop for the
@@ -109,7 +111,7 @@ struct StringIndex {
     slots[i] = slot;
   }
   void rehash(std::size_t size) {
-    std::vector<std::uint64_t> old = std::move(slots);
+    base::LargeVector<std::uint64_t> old = std::move(slots);
     slots.assign(size, kEmpty);
     for (std::uint64_t slot : old) {
       if (slot != kEmpty) place(slot);
