@@ -6,6 +6,7 @@
 #ifndef CORVANE_GRAPH_EDGE_BUFFER_H_
 #define CORVANE_GRAPH_EDGE_BUFFER_H_
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,11 @@ class EdgeBuffer {
  public:
   void Add(std::string_view source, std::string_view target, std::string_view type);
   // Drops the edges added so far (a later edge list replaces the earlier one); texts stay.
-  void ClearEdges() { edges_.clear(); }
-  std::size_t EdgeCount() const { return edges_.size(); }
+  void ClearEdges() {
+    queued_ = 0;
+    queueBytes_.clear();
+    edges_.clear();
+  }
   // The memory the buffer holds, in bytes.
   std::size_t MemoryBytes() const;
   // Adds every buffered edge whose ends are both nodes of `graph` to it, in the order added, and
@@ -32,7 +36,18 @@ class EdgeBuffer {
   void MoveInto(Graph& graph, std::int64_t& skipped);
 
  private:
+  // Edges are added in batches: the texts of a batch are hashed and their table slots and
+  // stored texts fetched before any is compared, so that the cache misses of a large table
+  // overlap instead of following one another.
+  static constexpr std::size_t kBatch = 16;
+  struct Queued {
+    std::size_t SourceAt, SourceLength, TargetAt, TargetLength;  // in queueBytes_
+    std::uint32_t SourceHash, TargetHash;
+    std::uint32_t Type;  // interned text
+  };
+  void flush();
   std::uint32_t intern(std::string_view text);
+  std::uint32_t intern(std::string_view text, std::uint32_t hash);
   std::string_view textAt(std::uint32_t i) const {
     return std::string_view(bytes_.data() + starts_[i], starts_[i + 1] - starts_[i]);
   }
@@ -40,10 +55,13 @@ class EdgeBuffer {
   struct Pending {
     std::uint32_t Source, Target, Type;  // interned texts
   };
-  std::string bytes_;                           // every distinct text, one after another
-  base::LargeVector<std::uint32_t> starts_{0};  // text i is bytes_[starts_[i], starts_[i + 1])
+  std::string bytes_;                         // every distinct text, one after another
+  base::LargeVector<std::size_t> starts_{0};  // text i is bytes_[starts_[i], starts_[i + 1])
   StringIndex index_;
   base::LargeVector<Pending> edges_;
+  std::array<Queued, kBatch> queue_{};
+  std::size_t queued_ = 0;
+  std::string queueBytes_;  // the queued edges' endpoint texts
   // The last type added and its text number: most files list runs of edges of one type.
   std::string lastType_;
   std::uint32_t lastTypeText_ = 0;

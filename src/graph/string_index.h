@@ -76,6 +76,18 @@ struct StringIndex {
     return slots.empty() ? nullptr : &slots[h & (slots.size() - 1)];
   }
 
+  // The first value whose stored hash is h, without reading any key: what a lookup of a key
+  // with hash h will most likely compare with, so that a caller can fetch that key early.
+  std::optional<std::uint32_t> firstWithHash(std::uint32_t h) const {
+    if (slots.empty()) return std::nullopt;
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      std::uint64_t slot = slots[i];
+      if (slot == kEmpty) return std::nullopt;
+      if (static_cast<std::uint32_t>(slot >> 32) == h) return static_cast<std::uint32_t>(slot);
+    }
+  }
+
   template <class KeyOf>
   std::optional<std::uint32_t> find(std::string_view key, std::uint32_t h,
                                     const KeyOf& keyOf) const {
