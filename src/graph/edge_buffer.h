@@ -55,7 +55,7 @@ class EdgeBuffer {
   struct Pending {
     std::uint32_t Source, Target, Type;  // interned texts
   };
-  std::string bytes_;                         // every distinct text, one after another
+  base::LargeVector<char> bytes_;             // every distinct text, one after another
   base::LargeVector<std::size_t> starts_{0};  // text i is bytes_[starts_[i], starts_[i + 1])
   StringIndex index_;
   base::LargeVector<Pending> edges_;
