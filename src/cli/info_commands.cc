@@ -20,11 +20,6 @@ namespace {
 constexpr const char* kBuildDate = "unknown";
 constexpr const char* kCommit = "unknown";
 
-void writeText(std::ostream& out, const std::string& text) {
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-}
-
 // "%v" of a list of strings: [a b c].
 std::string formatList(const std::vector<std::string>& items) {
   std::string text = "[";
@@ -59,7 +54,7 @@ std::string formatRange(double low, double high, int precision) {
 }  // namespace
 
 void printVersion(std::ostream& out) {
-  writeText(out, std::string("corvane ") + kVersion + "\nBuild: " + kBuildDate +
+  WriteText(out, std::string("corvane ") + kVersion + "\nBuild: " + kBuildDate +
                      "\nCommit: " + kCommit + "\n");
 }
 
@@ -67,7 +62,7 @@ int generateSampleConfig(std::ostream& out, std::ostream& err) {
   if (base::Error error = config::DefaultConfig().SaveConfig(kSampleConfigFile)) {
     return Fatal(err, "Error generating config file: " + error.Text());
   }
-  writeText(out, std::string("Generated sample configuration file: ") + kSampleConfigFile +
+  WriteText(out, std::string("Generated sample configuration file: ") + kSampleConfigFile +
                      "\nEdit this file to customize algorithm settings, then run with:\n"
                      "  corvane -config " +
                      kSampleConfigFile + " -nodes nodes.json -edges edges.json\n");
@@ -96,7 +91,7 @@ void listAvailableAlgorithms(std::ostream& out) {
   for (const auto& [type, info] : algorithms::AlgorithmFactory().GetAvailableAlgorithms()) {
     text += FormatListEntry(info);
   }
-  writeText(out, text);
+  WriteText(out, text);
 }
 
 std::string FormatAlgorithmInfo(const algorithms::AlgorithmInfo& info) {
@@ -128,7 +123,7 @@ int showAlgorithmInfo(std::string_view algoStr, std::ostream& out, std::ostream&
       algorithms::AlgorithmFactory().CreateAlgorithm(*type);
   // Every canonical name has a scorer; a failure here would be a missing factory row.
   if (!scorer.ok()) return Fatal(err, "Error: " + scorer.error().Text());
-  writeText(out, FormatAlgorithmInfo((*scorer)->GetInfo()));
+  WriteText(out, FormatAlgorithmInfo((*scorer)->GetInfo()));
   return 0;
 }
 

@@ -8,6 +8,11 @@
 
 namespace corvane::cli {
 
+void WriteText(std::ostream& stream, std::string_view text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.flush();
+}
+
 int Fatal(std::ostream& err, std::string_view message) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -18,8 +23,7 @@ int Fatal(std::ostream& err, std::string_view message) {
   std::string line = prefix;
   line += message;
   line += '\n';
-  err.write(line.data(), static_cast<std::streamsize>(line.size()));
-  err.flush();
+  WriteText(err, line);
   return kFatalStatus;
 }
 

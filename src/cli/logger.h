@@ -1,4 +1,5 @@
-// The fatal-error line: local date and time, the message, one write to standard error.
+// Writing the programs' own output: whole texts in one write, and the fatal-error line (local
+// date and time, the message) on standard error.
 #ifndef CORVANE_CLI_LOGGER_H_
 #define CORVANE_CLI_LOGGER_H_
 
@@ -6,6 +7,10 @@
 #include <string_view>
 
 namespace corvane::cli {
+
+// Writes `text` with one call and flushes the stream, so that it cannot interleave with other
+// output and is out before the process moves on.
+void WriteText(std::ostream& stream, std::string_view text);
 
 // Exit status after a fatal error.
 inline constexpr int kFatalStatus = 1;

@@ -35,11 +35,6 @@ namespace corvane::cli {
 namespace {
 
 // One write; errors are ignored (usage text, verbose lines).
-void writeText(std::ostream& stream, const std::string& text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  stream.flush();
-}
-
 // The flag value when it differs from the flag's default, else the configuration's value. A
 // flag given with its default value is indistinguishable from an absent one; NaN always
 // differs.
@@ -66,11 +61,11 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
     base::Result<config::Config> loaded = config::LoadConfig(flags.configFile);
     if (!loaded.ok()) return Fatal(err, "Error loading config file: " + loaded.error().Text());
     cfg = std::move(loaded).value();
-    if (flags.verbose) writeText(err, "Loaded configuration from " + flags.configFile + "\n");
+    if (flags.verbose) WriteText(err, "Loaded configuration from " + flags.configFile + "\n");
   }
 
   if (flags.nodesFile.empty() || flags.edgesFile.empty()) {
-    writeText(err, "Error: Both -nodes and -edges are required\n\n" + UsageText(argv0));
+    WriteText(err, "Error: Both -nodes and -edges are required\n\n" + UsageText(argv0));
     return kFatalStatus;
   }
 
@@ -78,7 +73,7 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
   if (!algorithmType.ok()) return Fatal(err, "Error: " + algorithmType.error().Text());
 
   if (flags.verbose) {
-    writeText(err, "Loading graph from " + flags.nodesFile + " and " + flags.edgesFile + "...\n");
+    WriteText(err, "Loading graph from " + flags.nodesFile + " and " + flags.edgesFile + "...\n");
   }
   std::optional<LoadedInput> input;
   if (!flags.gitFile.empty()) {
@@ -89,7 +84,7 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
     }
     input.emplace(LoadedInput{std::move(loaded->graph), std::move(loaded->git)});
     if (flags.verbose && input->git) {
-      writeText(err, "Loaded git frequency data with " +
+      WriteText(err, "Loaded git frequency data with " +
                          std::to_string(input->git->FileFrequencies.size()) + " files\n");
     }
   } else {
@@ -99,7 +94,7 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
   }
   const graph::Graph& g = input->graph;
   if (flags.verbose) {
-    writeText(err, "Graph loaded: " + std::to_string(g.GetNodeCount()) + " nodes, " +
+    WriteText(err, "Graph loaded: " + std::to_string(g.GetNodeCount()) + " nodes, " +
                        std::to_string(g.GetEdgeCount()) + " edges\nCALLS edges: " +
                        std::to_string(g.GetEdgeCountByType("CALLS")) + "\n");
   }
@@ -123,12 +118,12 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
   options.Verbose = flags.verbose;
   options.Progress = &out;
 
-  if (flags.verbose) writeText(err, "Running " + flags.algorithm + " algorithm...\n");
+  if (flags.verbose) WriteText(err, "Running " + flags.algorithm + " algorithm...\n");
   base::Result<algorithms::CriticalityResult> result =
       (*scorer)->CalculateTopK(&g, flags.topK, &options);
   if (!result.ok()) return Fatal(err, "Error calculating scores: " + result.error().Text());
   if (flags.verbose) {
-    writeText(err, "Computation completed in " + std::to_string(result->ComputationTime) +
+    WriteText(err, "Computation completed in " + std::to_string(result->ComputationTime) +
                        "ms\nTop score: " + base::FormatFixed(result->Statistics.MaxScore, 4) +
                        ", mean score: " + base::FormatFixed(result->Statistics.MeanScore, 4) +
                        "\n");

@@ -54,11 +54,6 @@ struct Options {
   bool jobsGiven = false;
 };
 
-void writeText(std::ostream& stream, const std::string& text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  stream.flush();
-}
-
 base::Result<std::array<bool, kEdgeKindCount>> parseKinds(const std::string& text) {
   std::array<bool, kEdgeKindCount> kinds{};
   std::size_t start = 0;
@@ -175,7 +170,7 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
   for (CompileCommand& c : commands) {
     std::string real = realPath(c.file);
     if (real.empty() || !std::filesystem::is_regular_file(real)) {
-      writeText(err, "Warning: source file not found: " + c.file + " (entry skipped)\n");
+      cli::WriteText(err, "Warning: source file not found: " + c.file + " (entry skipped)\n");
       continue;
     }
     std::string shown = shownPath(real, settings.root);
@@ -187,9 +182,9 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
     units.push_back(std::move(c));
   }
   if (outside > 0) {
-    writeText(err, "Warning: " + std::to_string(outside) + " entr" + (outside == 1 ? "y" : "ies") +
-                       " with a source file outside the root " + settings.root +
-                       " skipped (see -root)\n");
+    cli::WriteText(err, "Warning: " + std::to_string(outside) + " entr" +
+                            (outside == 1 ? "y" : "ies") + " with a source file outside the root " +
+                            settings.root + " skipped (see -root)\n");
   }
 
   std::int64_t jobs = options.jobs;
@@ -260,7 +255,7 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
   summary += "Nodes: " + std::to_string(graph.nodes.size()) + countsByName(nodeCounts) + "\n";
   summary += "Edges: " + std::to_string(graph.edges.size()) + countsByName(edgeCounts) + "\n";
   summary += "Wrote " + nodesPath + " and " + edgesPath + "\n";
-  writeText(err, summary);
+  cli::WriteText(err, summary);
   return options.strict && unitsWithErrors > 0 ? cli::kFatalStatus : 0;
 }
 
@@ -315,7 +310,7 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
   cli::ParseOutcome parsed = cli::ParseFlagList(rest, table);
   if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
   if (options.database.empty()) {
-    writeText(err, "Error: -p is required\n\n" + UsageText(argv0));
+    cli::WriteText(err, "Error: -p is required\n\n" + UsageText(argv0));
     return cli::kFatalStatus;
   }
   if (options.jobsGiven && options.jobs < 1) {

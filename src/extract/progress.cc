@@ -6,16 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/logger.h"
+
 namespace corvane::extract {
 namespace {
 
 constexpr double kTerminalInterval = 0.1;
 constexpr double kPlainInterval = 10.0;
-
-void writeText(std::ostream& stream, const std::string& text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  stream.flush();
-}
 
 }  // namespace
 
@@ -61,17 +58,17 @@ void Progress::UnitDone() {
   bool last = done_ == total_;
   if (terminal_) {
     if (sinceShown < kTerminalInterval && !last && lineShown_) return;
-    writeText(err_, "\r\x1b[K" + ProgressText(done_, total_, Elapsed()));
+    cli::WriteText(err_, "\r\x1b[K" + ProgressText(done_, total_, Elapsed()));
     lineShown_ = true;
   } else {
     if (sinceShown < kPlainInterval) return;
-    writeText(err_, ProgressText(done_, total_, Elapsed()) + "\n");
+    cli::WriteText(err_, ProgressText(done_, total_, Elapsed()) + "\n");
   }
   lastShown_ = now;
 }
 
 void Progress::Finish() {
-  if (enabled_ && terminal_ && lineShown_) writeText(err_, "\r\x1b[K");
+  if (enabled_ && terminal_ && lineShown_) cli::WriteText(err_, "\r\x1b[K");
   lineShown_ = false;
 }
 

@@ -69,11 +69,6 @@ cli::ParseOutcome parseOptions(std::span<const std::string> args, Options& optio
   return cli::ParseFlagList(args, table);
 }
 
-void writeText(std::ostream& stream, const std::string& text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  stream.flush();
-}
-
 // The settings of one run after the configuration and the flags are merged.
 struct Settings {
   std::int64_t daysBack;
@@ -199,9 +194,10 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
                                FormatUTC(report.newestBoundary) + " is missing. " + fetchMore);
   }
   if (report.boundaryCount > 0) {
-    writeText(err, "Warning: shallow clone: history before " + FormatUTC(report.oldestCounted) +
-                       " is missing; the counts cover " + FormatUTC(report.oldestCounted) + " to " +
-                       FormatUTC(window.until) + ". " + fetchMore + "\n");
+    cli::WriteText(err, "Warning: shallow clone: history before " +
+                            FormatUTC(report.oldestCounted) + " is missing; the counts cover " +
+                            FormatUTC(report.oldestCounted) + " to " + FormatUTC(window.until) +
+                            ". " + fetchMore + "\n");
   }
   if (report.commitCount == 0) {
     return cli::Fatal(err, "Error: no commits between " + FormatUTC(report.window.since) + " and " +

@@ -56,11 +56,6 @@ cli::ParseOutcome parseOptions(std::span<const std::string> args, Options& o) {
   return cli::ParseFlagList(args, table);
 }
 
-void writeText(std::ostream& stream, const std::string& text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  stream.flush();
-}
-
 struct Loaded {
   graph::Graph graph;
   std::optional<graph::GitFrequencyData> git;
@@ -82,7 +77,7 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     cfg = std::move(loaded).value();
   }
   if (o.nodesFile.empty() || o.edgesFile.empty()) {
-    writeText(err, "Error: Both -nodes and -edges are required\n\n" + UsageText(argv0));
+    cli::WriteText(err, "Error: Both -nodes and -edges are required\n\n" + UsageText(argv0));
     return cli::kFatalStatus;
   }
 
@@ -93,14 +88,14 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
   if (!o.gitFile.empty()) {
     base::Result<graph::GraphWithGit> loaded =
         graph::LoadGraphWithGit(o.nodesFile, o.edgesFile, o.gitFile, warnings);
-    writeText(out, warnings.str());
+    cli::WriteText(out, warnings.str());
     if (!loaded.ok()) {
       return cli::Fatal(err, "Error loading graph with git data: " + loaded.error().Text());
     }
     input.emplace(Loaded{std::move(loaded->graph), std::move(loaded->git)});
   } else {
     base::Result<graph::Graph> loaded = graph::LoadGraph(o.nodesFile, o.edgesFile, warnings);
-    writeText(out, warnings.str());
+    cli::WriteText(out, warnings.str());
     if (!loaded.ok()) return cli::Fatal(err, "Error loading graph: " + loaded.error().Text());
     input.emplace(Loaded{std::move(loaded).value(), std::nullopt});
   }
@@ -173,7 +168,7 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     }
     done += "Wrote " + o.jsonOutput + " (" + std::to_string(json->size()) + " bytes)\n";
   }
-  writeText(out, done);
+  cli::WriteText(out, done);
   return 0;
 }
 
