@@ -372,6 +372,11 @@ ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const Fl
   return {};
 }
 
+CommandLine SplitCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) return {};
+  return {args[0], std::span<const std::string>(args).subspan(1)};
+}
+
 std::optional<int> FinishParse(const ParseOutcome& parsed, const std::string& usage,
                                std::ostream& err) {
   std::string text;

@@ -47,6 +47,14 @@ ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const Fl
 
 inline constexpr int kSyntaxErrorStatus = 2;
 
+// A command line split into the program's name (argv[0], which the usage texts show; empty when
+// there is none) and the arguments after it.
+struct CommandLine {
+  std::string program;
+  std::span<const std::string> arguments;
+};
+CommandLine SplitCommandLine(const std::vector<std::string>& args);
+
 // What every program does with a parse that ends the run: for help, `usage` on `err` and status
 // 0; for a syntax error, the error line and `usage` on `err` and status 2. Empty when the run
 // goes on.

@@ -140,9 +140,7 @@ int scoringRun(const Flags& flags, std::string_view argv0, std::ostream& out, st
 }  // namespace
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string argv0 = args.empty() ? std::string() : args[0];
-  std::span<const std::string> rest(args);
-  if (!rest.empty()) rest = rest.subspan(1);
+  const auto [argv0, rest] = SplitCommandLine(args);
 
   Flags flags;
   ParseOutcome parsed = ParseFlags(rest, flags);

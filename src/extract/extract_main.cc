@@ -295,9 +295,7 @@ std::string UsageText(std::string_view argv0) {
 
 int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err,
          bool errIsTerminal) {
-  std::string argv0 = args.empty() ? std::string() : args[0];
-  std::span<const std::string> rest(args);
-  if (!rest.empty()) rest = rest.subspan(1);
+  const auto [argv0, rest] = cli::SplitCommandLine(args);
 
   Options options;
   const cli::FlagBinding table[] = {
