@@ -29,12 +29,12 @@
 #include "base/file_io.h"
 #include "cli/flag_parser.h"
 #include "cli/logger.h"
-#include "extract/compile_db.h"
+#include "extract/clang/compile_db.h"
+#include "extract/clang/indexer.h"
+#include "extract/clang/workers.h"
 #include "extract/graph_json.h"
 #include "extract/graph_merge.h"
-#include "extract/indexer.h"
 #include "extract/progress.h"
-#include "extract/workers.h"
 
 namespace corvane::extract {
 namespace {

@@ -22,7 +22,7 @@
 // that includes it and skipped in the later ones. Warnings are suppressed; errors are counted.
 // KeepGoing lets a unit with a fatal error (a header that is missing) be indexed as far as
 // clang gets.
-#include "extract/indexer.h"
+#include "extract/clang/indexer.h"
 
 #include <clang-c/Index.h>
 #include <fnmatch.h>
@@ -32,7 +32,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "extract/entity_names.h"
+#include "extract/clang/entity_names.h"
 
 namespace corvane::extract {
 namespace {

@@ -3,7 +3,7 @@
 // after a method's parameters, because those are what tell overloads apart. Nothing in an id
 // comes from a source position or the order of indexing, so editing one function leaves every
 // other id alone.
-#include "extract/entity_names.h"
+#include "extract/clang/entity_names.h"
 
 #include <vector>
 

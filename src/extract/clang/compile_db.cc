@@ -9,7 +9,7 @@
 // A GCC command without -std is given GCC 12's default language (gnu++17 for C++, the C default
 // is the same in both compilers), because clang 14 would parse it as C++14 and lose every
 // function body that uses a C++17 library feature.
-#include "extract/compile_db.h"
+#include "extract/clang/compile_db.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "extract/compile_db.h"
+#include "extract/clang/compile_db.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // and globals, and the calls, address-takings, overrides, bases and includes between them. One
 // UnitIndexer holds one libclang index and one index action for its whole life, so a header
 // function body that several of its units include is parsed and reported once.
-#ifndef CORVANE_EXTRACT_INDEXER_H_
-#define CORVANE_EXTRACT_INDEXER_H_
+#ifndef CORVANE_EXTRACT_CLANG_INDEXER_H_
+#define CORVANE_EXTRACT_CLANG_INDEXER_H_
 
 #include <string>
 #include <vector>
 
-#include "extract/compile_db.h"
+#include "extract/clang/compile_db.h"
 #include "extract/facts.h"
 
 namespace corvane::extract {
@@ -40,4 +40,4 @@ class UnitIndexer {
 
 }  // namespace corvane::extract
 
-#endif  // CORVANE_EXTRACT_INDEXER_H_
+#endif  // CORVANE_EXTRACT_CLANG_INDEXER_H_

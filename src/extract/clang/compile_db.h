@@ -1,8 +1,8 @@
 // The compilation database as build systems write it (compile_commands.json): each entry's
 // working directory, source file and compiler command, turned into the argument list that
 // libclang's front end needs to parse the file the way the named compiler did.
-#ifndef CORVANE_EXTRACT_COMPILE_DB_H_
-#define CORVANE_EXTRACT_COMPILE_DB_H_
+#ifndef CORVANE_EXTRACT_CLANG_COMPILE_DB_H_
+#define CORVANE_EXTRACT_CLANG_COMPILE_DB_H_
 
 #include <string>
 #include <string_view>
@@ -39,4 +39,4 @@ std::string AbsolutePath(const std::string& base, const std::string& path);
 
 }  // namespace corvane::extract
 
-#endif  // CORVANE_EXTRACT_COMPILE_DB_H_
+#endif  // CORVANE_EXTRACT_CLANG_COMPILE_DB_H_

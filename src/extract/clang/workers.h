@@ -2,17 +2,17 @@
 // index; the parent hands it one unit at a time and reads back the unit's facts. A unit that
 // brings libclang down kills only its worker: the unit is reported as failed, a fresh worker
 // takes its place, and the run goes on with the remaining units.
-#ifndef CORVANE_EXTRACT_WORKERS_H_
-#define CORVANE_EXTRACT_WORKERS_H_
+#ifndef CORVANE_EXTRACT_CLANG_WORKERS_H_
+#define CORVANE_EXTRACT_CLANG_WORKERS_H_
 
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "base/error.h"
-#include "extract/compile_db.h"
+#include "extract/clang/compile_db.h"
+#include "extract/clang/indexer.h"
 #include "extract/facts.h"
-#include "extract/indexer.h"
 
 namespace corvane::extract {
 
@@ -27,4 +27,4 @@ base::Error RunWorkers(const std::vector<CompileCommand>& commands, int jobs,
 
 }  // namespace corvane::extract
 
-#endif  // CORVANE_EXTRACT_WORKERS_H_
+#endif  // CORVANE_EXTRACT_CLANG_WORKERS_H_

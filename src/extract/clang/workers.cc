@@ -11,7 +11,7 @@
 // For tests, CORVANE_EXTRACT_TEST_KILL=SUFFIX makes a worker kill itself with SIGKILL when it is
 // given a unit whose source path ends in SUFFIX: the way a crash inside libclang looks to the
 // parent.
-#include "extract/workers.h"
+#include "extract/clang/workers.h"
 
 #include <poll.h>
 #include <sys/socket.h>

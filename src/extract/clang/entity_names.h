@@ -1,8 +1,8 @@
 // Names and identities of the entities libclang reports: which cursors are functions or
 // classes, the primary template behind a specialization, the readable qualified id with
 // parameter types, and the kind words written in node properties.
-#ifndef CORVANE_EXTRACT_ENTITY_NAMES_H_
-#define CORVANE_EXTRACT_ENTITY_NAMES_H_
+#ifndef CORVANE_EXTRACT_CLANG_ENTITY_NAMES_H_
+#define CORVANE_EXTRACT_CLANG_ENTITY_NAMES_H_
 
 #include <clang-c/Index.h>
 
@@ -38,4 +38,4 @@ std::string TakeString(CXString text);
 
 }  // namespace corvane::extract
 
-#endif  // CORVANE_EXTRACT_ENTITY_NAMES_H_
+#endif  // CORVANE_EXTRACT_CLANG_ENTITY_NAMES_H_
