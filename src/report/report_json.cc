@@ -17,6 +17,8 @@ class Encoder {
   base::Result<std::string> encode() {
     w_.BeginObject();
     manifest();
+    critical();
+    hotspots();
     rankings();
     where();
     diagnostics();
@@ -281,9 +283,91 @@ class Encoder {
     w_.EndObject();
   }
 
+  void critical() {
+    w_.Key("critical");
+    w_.BeginObject();
+    w_.Key("aggregation");
+    w_.String("median rank over the scorers that ran; ties by unblended PageRank rank, then id");
+    w_.Key("nodes");
+    w_.BeginArray();
+    for (const CriticalNode& c : r_.critical) {
+      w_.BeginObject();
+      id("node_id", c.node);
+      w_.Key("rank");
+      w_.Int(c.rank);
+      w_.Key("median_rank");
+      w_.Float(c.medianRank);
+      w_.Key("in_top_k");
+      w_.Int(c.inTopK);
+      w_.Key("best_rank");
+      w_.Int(c.bestRank);
+      w_.Key("call_sites");
+      w_.Int(c.callSites);
+      w_.Key("caller_files");
+      w_.Int(c.callerFiles);
+      if (c.pagerank) {
+        w_.Key("pagerank_top_callers");
+        w_.BeginArray();
+        for (const Contribution& k : c.pagerank->top) {
+          w_.BeginObject();
+          id("node_id", k.caller);
+          w_.Key("share");
+          w_.Float(k.share);
+          w_.EndObject();
+        }
+        w_.EndArray();
+      }
+      w_.EndObject();
+    }
+    w_.EndArray();
+    w_.EndObject();
+  }
+
+  void hotspots() {
+    const HotspotFacts& h = r_.hotspots;
+    if (!h.available) return;
+    w_.Key("hotspots");
+    w_.BeginObject();
+    w_.Key("formula");
+    w_.String("(1 - (pagerank_rank - 1) / n) * change_frequency, unblended PageRank");
+    w_.Key("nodes_with_frequency");
+    w_.Int(h.withFrequency);
+    w_.Key("top");
+    w_.BeginArray();
+    for (const Hotspot& t : h.top) {
+      w_.BeginObject();
+      id("node_id", t.node);
+      w_.Key("rank_percentile");
+      w_.Float(t.percentile);
+      w_.Key("change_frequency");
+      w_.Float(t.frequency);
+      w_.Key("score");
+      w_.Float(t.score);
+      w_.EndObject();
+    }
+    w_.EndArray();
+    w_.EndObject();
+  }
+
   void details(const std::string& key) {
     const Diagnostics& d = r_.diagnostics;
-    if (key == "dangling") {
+    if (key == "blending") {
+      w_.Key("git_weight");
+      w_.Float(d.blending.weight);
+      w_.Key("structural_spread");
+      w_.Float(d.blending.structuralSpread);
+      w_.Key("frequency_spread");
+      w_.Float(d.blending.frequencySpread);
+      w_.Key("kendall_tau_b");
+      if (d.blending.kendallTauB) {
+        w_.Float(*d.blending.kendallTauB);
+      } else {
+        w_.Null();
+      }
+      optFloat("balanced_git_weight", d.blending.balancedWeight);
+      w_.Key("frequency_decides");
+      w_.Bool(d.blending.frequencyDecides);
+    } else if (key == "dangling") {
       w_.Key("nodes");
       w_.Int(d.dangling.count);
       w_.Key("share");

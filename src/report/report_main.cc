@@ -150,7 +150,7 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     const std::size_t at = text.find("Warning: skipped ") + 17;
     m.edgesSkipped = std::strtoll(text.c_str() + at, nullptr, 10);
   }
-  if (!o.link.empty()) report.lines = ReadNodeLines(o.nodesFile, g);
+  report.lines = ReadNodeLines(o.nodesFile, g);  // for file:line in the critical list
   m.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                  std::chrono::steady_clock::now() - start)
                  .count();
