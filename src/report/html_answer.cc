@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/number_format.h"
+#include "report/baseline.h"
 #include "report/consensus.h"
 #include "report/html_writer.h"
 #include "report/svg_charts.h"
@@ -61,7 +62,118 @@ void box(HtmlWriter& w, NodeIndex v, int x, int y, int width, const char* cls) {
   w.mentioned.insert(v);
 }
 
+std::string place(std::int64_t p) {
+  return p > 0 ? std::to_string(p) : std::string("below ") + std::to_string(kPlacesListed);
+}
+
+// A node by identifier: linked when this graph has it, plain text when it left the graph.
+void nodeById(HtmlWriter& w, const std::string& id) {
+  if (std::optional<NodeIndex> v = w.graph.FindNode(id)) {
+    w.NodeLink(*v);
+  } else {
+    w.Text(id);
+    w.out += " <span class=\"muted\">(not in this graph)</span>";
+  }
+}
+
+void moveTable(HtmlWriter& w, const std::string& caption, const std::vector<RankMove>& list) {
+  if (list.empty()) return;
+  w.TableStart(caption, {"node", "before", "now"}, false);
+  for (std::size_t i = 0; i < list.size() && i < kListed; ++i) {
+    w.out += "<tr><td class=\"label\">";
+    nodeById(w, list[i].id);
+    w.out += "</td>";
+    const std::int64_t before = list[i].before > 0 ? list[i].before : 1000000;
+    const std::int64_t after = list[i].after > 0 ? list[i].after : 1000000;
+    w.out += "<td class=\"n\" data-v=\"" + std::to_string(before) + "\">" + place(list[i].before) +
+             "</td><td class=\"n\" data-v=\"" + std::to_string(after) + "\">" +
+             place(list[i].after) + "</td></tr>";
+  }
+  w.TableEnd();
+  if (list.size() > kListed) {
+    w.out += "<p class=\"note\">" + std::to_string(list.size() - kListed) +
+             " more in the JSON document.</p>\n";
+  }
+}
+
 }  // namespace
+
+void WriteChanges(HtmlWriter& w) {
+  if (!w.report.comparison) return;
+  const Comparison& c = *w.report.comparison;
+  w.out += "<section id=\"changes\"><h2>What changed</h2>\n";
+  if (!c.problem.empty()) {
+    w.out += "<p><strong>Baseline not compared:</strong> ";
+    w.Text(c.path);
+    w.out += ": ";
+    w.Text(c.problem);
+    w.out += ".</p></section>\n";
+    return;
+  }
+  w.out += "<p>Compared with <code>";
+  w.Text(c.path);
+  w.out += "</code> (corvane-report ";
+  w.Text(c.baselineVersion);
+  w.out += "): the first " + std::to_string(kPlacesListed) +
+           " places of the consensus and of PageRank in each run; moves of " +
+           std::to_string(kNotableMove) +
+           " places or more, and entries into and exits from the top " +
+           std::to_string(kCompareTop) + ".</p>\n";
+  w.TableStart("The graph before and after", {"measure", "before", "after"}, false);
+  auto row = [&w](const char* name, const std::string& a, const std::string& b) {
+    w.out += "<tr><td>";
+    w.out += name;
+    w.out += "</td><td class=\"n\">" + a + "</td><td class=\"n\">" + b + "</td></tr>";
+  };
+  row("nodes", std::to_string(c.before.nodes), std::to_string(c.after.nodes));
+  row("edges", std::to_string(c.before.edges), std::to_string(c.after.edges));
+  row("share of nodes with no outgoing edge", ShortNumber(c.before.danglingShare),
+      ShortNumber(c.after.danglingShare));
+  row("largest cycle (nodes)", std::to_string(c.before.largestCycle),
+      std::to_string(c.after.largestCycle));
+  w.TableEnd();
+  if (!c.newNodes.empty() || !c.removedNodes.empty()) {
+    w.out += "<p>";
+    if (!c.newNodes.empty()) {
+      w.out += "In the top " + std::to_string(kCompareTop) +
+               " and not among the baseline's first " + std::to_string(kPlacesListed) +
+               " places (new, or far lower before): ";
+      for (std::size_t i = 0; i < c.newNodes.size(); ++i) {
+        if (i > 0) w.out += ", ";
+        nodeById(w, c.newNodes[i]);
+      }
+      w.out += ". ";
+    }
+    if (!c.removedNodes.empty()) {
+      w.out +=
+          "In the baseline's top " + std::to_string(kCompareTop) + " and no longer in the graph: ";
+      for (std::size_t i = 0; i < c.removedNodes.size(); ++i) {
+        if (i > 0) w.out += ", ";
+        w.Text(c.removedNodes[i]);
+      }
+      w.out += ".";
+    }
+    w.out += "</p>\n";
+  }
+  const std::string top = "top " + std::to_string(kCompareTop);
+  for (const auto& [name, changes] :
+       {std::pair<const char*, const RankChanges*>{"Consensus", &c.consensus},
+        {"PageRank", &c.pagerank}}) {
+    const RankChanges& r = *changes;
+    if (r.rose.empty() && r.fell.empty() && r.entered.empty() && r.left.empty()) {
+      w.out += "<p>" + std::string(name) + ": no notable change.</p>\n";
+      continue;
+    }
+    w.out += "<div class=\"side\"><div class=\"half\">";
+    moveTable(w, std::string(name) + ": entered the " + top, r.entered);
+    moveTable(w, std::string(name) + ": rose", r.rose);
+    w.out += "</div><div class=\"half\">";
+    moveTable(w, std::string(name) + ": left the " + top, r.left);
+    moveTable(w, std::string(name) + ": fell", r.fell);
+    w.out += "</div></div>\n";
+  }
+  w.out += "</section>\n";
+}
 
 void WriteCritical(HtmlWriter& w) {
   const Report& r = w.report;

@@ -36,8 +36,10 @@ void writeHeader(HtmlWriter& w) {
     w.out += "\">" + name + "</a> <span class=\"verdict v-" + std::string(VerdictName(d.verdict)) +
              "\">" + VerdictName(d.verdict) + "</span>";
   }
+  w.out += "</p><nav><a href=\"#critical\">Most critical</a>";
+  if (w.report.comparison) w.out += "<a href=\"#changes\">What changed</a>";
   w.out +=
-      "</p><nav><a href=\"#critical\">Most critical</a><a href=\"#files\">Files</a>"
+      "<a href=\"#files\">Files</a>"
       "<a href=\"#hotspots\">Hotspots</a><a href=\"#neighbourhoods\">Neighbourhoods</a>"
       "<a href=\"#rankings\">Rankings</a><a href=\"#where\">Where</a>"
       "<a href=\"#diagnostics\">Diagnostics</a><a href=\"#why\">Why this rank</a>"
@@ -244,6 +246,7 @@ namespace {
 void writeBody(HtmlWriter& w) {
   writeHeader(w);
   WriteCritical(w);
+  WriteChanges(w);
   WriteFilesAndDirectories(w);
   WriteHotspots(w);
   WriteNeighbourhoods(w);

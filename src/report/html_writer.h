@@ -56,6 +56,8 @@ class HtmlWriter {
 // The sections that lead (html_answer.cc): the most critical nodes, files and directories, the
 // hotspots, and the neighbourhoods of the critical nodes.
 void WriteCritical(HtmlWriter& w);
+// Only with -baseline: what changed since the baseline run, or why it was not compared.
+void WriteChanges(HtmlWriter& w);
 void WriteFilesAndDirectories(HtmlWriter& w);
 void WriteHotspots(HtmlWriter& w);
 void WriteNeighbourhoods(HtmlWriter& w);

@@ -305,6 +305,36 @@ struct Diagnostics {
   std::vector<Diagnostic> verdicts;  // in page order
 };
 
+// What changed since a baseline (a previous -json output) ----------------------------------------
+struct GraphShape {
+  std::int64_t nodes = 0;
+  std::int64_t edges = 0;
+  double danglingShare = 0.0;
+  std::int64_t largestCycle = 0;  // nodes in the largest strongly connected component
+};
+
+struct RankMove {
+  std::string id;
+  std::int64_t before = 0;  // 0: not among the baseline's listed places
+  std::int64_t after = 0;   // 0: not among this run's listed places
+};
+
+struct RankChanges {
+  std::vector<RankMove> rose, fell;     // by five places or more, both places listed
+  std::vector<RankMove> entered, left;  // of the top kCompareTop
+};
+
+struct Comparison {
+  std::string path;
+  std::string problem;  // why nothing was compared; empty when compared
+  std::string baselineVersion;
+  GraphShape before, after;
+  RankChanges consensus, pagerank;
+  std::vector<std::string> newNodes;      // top nodes of this run the baseline's graph lacked
+  std::vector<std::string> removedNodes;  // the baseline's top nodes this graph lacks
+  std::int64_t common = 0;                // listed nodes both runs know
+};
+
 // The whole report ----------------------------------------------------------------------------
 struct Report {
   Manifest manifest;
@@ -317,7 +347,8 @@ struct Report {
   std::vector<std::int64_t> consensusRanks;  // every node's place in the consensus order
   std::vector<CriticalNode> critical;        // the consensus's first twenty
   HotspotFacts hotspots;
-  std::vector<std::int64_t> lines;  // properties.line per node (0 when absent), for links
+  std::optional<Comparison> comparison;  // when -baseline was given
+  std::vector<std::int64_t> lines;       // properties.line per node (0 when absent), for links
 };
 
 }  // namespace corvane::report

@@ -4,6 +4,7 @@
 #include "report/report_json.h"
 
 #include "base/json_writer.h"
+#include "report/baseline.h"
 
 namespace corvane::report {
 namespace {
@@ -18,7 +19,9 @@ class Encoder {
     w_.BeginObject();
     manifest();
     critical();
+    comparison();
     hotspots();
+    places();
     rankings();
     where();
     diagnostics();
@@ -55,6 +58,8 @@ class Encoder {
     w_.String("corvane-report");
     w_.Key("version");
     w_.String(m.version);
+    w_.Key("report_format");
+    w_.Int(kReportFormat);
     w_.Key("inputs");
     w_.BeginArray();
     for (const InputFileInfo& f : m.inputs) {
@@ -320,6 +325,107 @@ class Encoder {
       w_.EndObject();
     }
     w_.EndArray();
+    w_.EndObject();
+  }
+
+  void places() {
+    w_.Key("places");
+    w_.BeginObject();
+    w_.Key("listed");
+    w_.Int(static_cast<std::int64_t>(kPlacesListed));
+    auto list = [this](const char* key, const std::vector<std::int64_t>& places) {
+      w_.Key(key);
+      w_.BeginArray();
+      for (const auto& [v, place] : ListedPlaces(places, g_)) {
+        w_.BeginObject();
+        id("node_id", v);
+        w_.Key("place");
+        w_.Int(place);
+        w_.EndObject();
+      }
+      w_.EndArray();
+    };
+    list("consensus", r_.consensusRanks);
+    for (const ScorerRanking& s : r_.rankings) {
+      if (s.name == "pagerank" && s.ran) list("pagerank", s.ranks);
+    }
+    w_.EndObject();
+  }
+
+  void shape(const char* key, const GraphShape& s) {
+    w_.Key(key);
+    w_.BeginObject();
+    w_.Key("nodes");
+    w_.Int(s.nodes);
+    w_.Key("edges");
+    w_.Int(s.edges);
+    w_.Key("dangling_share");
+    w_.Float(s.danglingShare);
+    w_.Key("largest_cycle");
+    w_.Int(s.largestCycle);
+    w_.EndObject();
+  }
+
+  void moves(const char* key, const std::vector<RankMove>& list) {
+    w_.Key(key);
+    w_.BeginArray();
+    for (const RankMove& m : list) {
+      w_.BeginObject();
+      w_.Key("node_id");
+      w_.String(m.id);
+      w_.Key("before");
+      if (m.before > 0) {
+        w_.Int(m.before);
+      } else {
+        w_.Null();
+      }
+      w_.Key("after");
+      if (m.after > 0) {
+        w_.Int(m.after);
+      } else {
+        w_.Null();
+      }
+      w_.EndObject();
+    }
+    w_.EndArray();
+  }
+
+  void comparison() {
+    if (!r_.comparison) return;
+    const Comparison& c = *r_.comparison;
+    w_.Key("comparison");
+    w_.BeginObject();
+    w_.Key("baseline");
+    w_.String(c.path);
+    w_.Key("compared");
+    w_.Bool(c.problem.empty());
+    if (!c.problem.empty()) {
+      w_.Key("problem");
+      w_.String(c.problem);
+      w_.EndObject();
+      return;
+    }
+    w_.Key("baseline_version");
+    w_.String(c.baselineVersion);
+    w_.Key("top");
+    w_.Int(kCompareTop);
+    w_.Key("notable_move");
+    w_.Int(kNotableMove);
+    shape("before", c.before);
+    shape("after", c.after);
+    for (const auto& [key, changes] :
+         {std::pair<const char*, const RankChanges*>{"consensus", &c.consensus},
+          {"pagerank", &c.pagerank}}) {
+      w_.Key(key);
+      w_.BeginObject();
+      moves("rose", changes->rose);
+      moves("fell", changes->fell);
+      moves("entered_top", changes->entered);
+      moves("left_top", changes->left);
+      w_.EndObject();
+    }
+    strings("new_in_top", c.newNodes);
+    strings("removed_from_graph", c.removedNodes);
     w_.EndObject();
   }
 

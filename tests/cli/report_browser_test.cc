@@ -309,6 +309,38 @@ TEST_F(ReportBrowserTest, FirstScreenLeadsWithTheCriticalNodesUnderShortLabels) 
   screenshot(html, "first-screen");
 }
 
+TEST_F(ReportBrowserTest, BaselineComparisonShowsWhatChanged) {
+  TempDir dir;
+  const CppFixture f = cppFixture();
+  const std::string nodes = dir.Write("nodes.json", f.nodes);
+  const std::string git = dir.Write("git.json", f.git);
+  RunOutput before =
+      RunCorvane({"-nodes", nodes, "-edges", dir.Write("edges.json", f.edges), "-git", git, "-o",
+                  dir.path() + "/main.html", "-json", dir.path() + "/main.json"},
+                 reportOptions());
+  ASSERT_EQ(before.status, 0) << before.err;
+  // The change: the int overload loses every caller.
+  std::string edges = f.edges;
+  const std::string target = "\"target_id\":\"corvane::util::Parse(int)\"";
+  for (std::size_t at = edges.find(target); at != std::string::npos; at = edges.find(target)) {
+    edges.replace(at, target.size(), "\"target_id\":\"corvane::util::Parse(double)\"");
+  }
+  const std::string html = dir.path() + "/pr.html";
+  RunOutput after = RunCorvane({"-nodes", nodes, "-edges", dir.Write("edges2.json", edges), "-git",
+                                git, "-baseline", dir.path() + "/main.json", "-o", html},
+                               reportOptions());
+  ASSERT_EQ(after.status, 0) << after.err;
+  const std::string d = loadPage(html);
+  const std::string changes = between(d, "<section id=\"changes\">", "</section>");
+  ASSERT_FALSE(changes.empty());
+  EXPECT_NE(changes.find("Compared with <code>" + dir.path() + "/main.json</code>"),
+            std::string::npos);
+  const std::string left = between(changes, "Consensus: left the top 20", "</table>");
+  EXPECT_NE(left.find("title=\"corvane::util::Parse(int)\""), std::string::npos) << left;
+  // The edge count stays, the shape table says so.
+  EXPECT_NE(changes.find("<td>edges</td>"), std::string::npos);
+}
+
 TEST_F(ReportBrowserTest, GeneratedGraphOfTenThousandNodesStaysWithinTheDrawingBudget) {
   TempDir dir;
   RunOptions python;
