@@ -250,7 +250,7 @@ constexpr const char* kMeasure = R"JS(<script>(function () {
         parseFloat(s.paddingBottom) - parseFloat(s.borderTopWidth) -
         parseFloat(s.borderBottomWidth);
     var lines = h / parseFloat(s.lineHeight);
-    if (lines > worst) { worst = lines; text = td.textContent.slice(0, 120); }
+    if (lines > worst) { worst = lines; text = td.parentElement.textContent.slice(0, 160); }
   });
   r.setAttribute("data-max-lines", worst.toFixed(2));
   r.setAttribute("data-max-lines-cell", text);
