@@ -212,8 +212,11 @@ Report BuildReport(const ReportInputs& in) {
   for (const ScorerRanking& r : report.rankings) {
     if (r.name == "pagerank" && r.ran && pagerankPlainReady) pagerank = &r;
   }
+  // Each node's change frequency, for the blending check and the hotspots (both need PageRank).
   std::vector<double> frequencies;
-  if (in.git != nullptr) frequencies = algorithms::NodeFileFrequencies(g, *in.git);
+  if (in.git != nullptr && pagerank != nullptr) {
+    frequencies = algorithms::NodeFileFrequencies(g, *in.git);
+  }
   if (pagerank != nullptr && algorithms::BlendsGitFrequency(opts)) {
     d.blending = CheckBlending(pagerank->scores, pagerankPlain, frequencies, opts.GitWeight);
   }
