@@ -222,5 +222,23 @@ TEST(ExtractCTest, HeaderFunctionsOfBothUnitsMergeIntoOne) {
             ReadFileText(SourcePath("tests/testdata/extract/c.expected")));
 }
 
+// A C API implemented in C++: declared in a header guarded for C++ by extern "C", defined in an
+// extern "C" block of a C++ unit (with a struct's method, a namespace inside the block and an
+// extern "C++" block inside that), called from a C unit. The linkage blocks add nothing to the ids,
+// and the C unit's calls reach the C++ definitions.
+TEST(ExtractMixedTest, FunctionsInsideLinkageBlocksAreNodes) {
+  Project project("capi", "CMAKE_C_COMPILER", "gcc");
+  RunOutput r = extract({"-p", "build", "-o", "out", "-j", "2", "-quiet"}, project.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(withoutTime(r.err),
+            "Indexed 2 translation units in T s (2 workers)\n"
+            "Nodes: 12 (class 1, file 3, function 7, method 1)\n"
+            "Edges: 19 (CALLS 7, CONTAINS 10, IMPORTS 2)\n"
+            "Wrote out/nodes.json and out/edges.json\n");
+  EXPECT_EQ(listing(ReadFileText(project.path() + "/out/nodes.json")) +
+                listing(ReadFileText(project.path() + "/out/edges.json")),
+            ReadFileText(SourcePath("tests/testdata/extract/capi.expected")));
+}
+
 }  // namespace
 }  // namespace corvane::testing
