@@ -124,11 +124,10 @@ std::string countsByName(const std::map<std::string, std::size_t>& counts) {
   return text.empty() ? text : text + ")";
 }
 
-// The summary lines every kind of run ends with: the units with errors, the flags clang did not
-// know, the node and edge counts. `shown[i]` is the file of `facts[i]` as the summary names it.
-std::string summaryTail(const std::vector<std::string>& shown,
-                        const std::vector<const UnitFacts*>& facts, const ExtractedGraph* graph,
-                        std::size_t& unitsWithErrors) {
+// The summary lines every kind of run has: the units with errors and the flags clang did not
+// know. `shown[i]` is the file of `facts[i]` as the summary names it.
+std::string unitLines(const std::vector<std::string>& shown,
+                      const std::vector<const UnitFacts*>& facts, std::size_t& unitsWithErrors) {
   std::string summary;
   std::vector<std::string> listed;
   std::map<std::string, std::size_t> unknownFlags;
@@ -151,15 +150,17 @@ std::string summaryTail(const std::vector<std::string>& shown,
     summary += "Flag clang does not know, kept (" + std::to_string(count) + " unit" +
                (count == 1 ? "" : "s") + "): " + flag + "\n";
   }
-  if (graph != nullptr) {
-    std::map<std::string, std::size_t> nodeCounts;
-    for (const OutputNode& n : graph->nodes) ++nodeCounts[n.type];
-    std::map<std::string, std::size_t> edgeCounts;
-    for (const OutputEdge& e : graph->edges) ++edgeCounts[std::string(EdgeKindName(e.kind))];
-    summary += "Nodes: " + std::to_string(graph->nodes.size()) + countsByName(nodeCounts) + "\n";
-    summary += "Edges: " + std::to_string(graph->edges.size()) + countsByName(edgeCounts) + "\n";
-  }
   return summary;
+}
+
+// "Nodes: ..." and "Edges: ..." with the counts by type.
+std::string graphLines(const ExtractedGraph& graph) {
+  std::map<std::string, std::size_t> nodeCounts;
+  for (const OutputNode& n : graph.nodes) ++nodeCounts[n.type];
+  std::map<std::string, std::size_t> edgeCounts;
+  for (const OutputEdge& e : graph.edges) ++edgeCounts[std::string(EdgeKindName(e.kind))];
+  return "Nodes: " + std::to_string(graph.nodes.size()) + countsByName(nodeCounts) + "\n" +
+         "Edges: " + std::to_string(graph.edges.size()) + countsByName(edgeCounts) + "\n";
 }
 
 // Writes nodes.json and edges.json into `output`; the "Wrote ..." line, or an error.
@@ -250,7 +251,8 @@ int merge(const Options& options, const std::vector<std::string>& dirs, std::ost
   std::string summary = "Merged " + std::to_string(shards->size()) + " shard" +
                         (shards->size() == 1 ? "" : "s") + " of " + std::to_string(units.size()) +
                         " translation unit" + (units.size() == 1 ? "" : "s") + "\n";
-  summary += summaryTail(shown, facts, &graph, unitsWithErrors);
+  summary += unitLines(shown, facts, unitsWithErrors);
+  summary += graphLines(graph);
   summary += *wrote;
   cli::WriteText(err, summary);
   return options.strict && unitsWithErrors > 0 ? cli::kFatalStatus : 0;
@@ -488,7 +490,7 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
     }
     std::vector<const UnitFacts*> kept;
     for (const ShardUnit& u : shard.units) kept.push_back(&u.facts);
-    summary += summaryTail(shown, kept, nullptr, unitsWithErrors);
+    summary += unitLines(shown, kept, unitsWithErrors);
     std::string path =
         (std::filesystem::path(options.output) / ShardFileName(shardIndex, shardCount)).string();
     if (base::Error error = base::CreateDirectories(options.output, 0755)) {
@@ -499,12 +501,13 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
     }
     summary += "Wrote " + path + "\n";
   } else {
+    summary += unitLines(shown, facts, unitsWithErrors);
     GraphMerger merger(kinds);
-    for (const UnitFacts& f : results) merger.Add(f);
+    for (UnitFacts& f : results) merger.Add(std::move(f));
     ExtractedGraph graph = merger.Finish();
     base::Result<std::string> wrote = writeGraph(options.output, graph);
     if (!wrote.ok()) return cli::Fatal(err, "Error writing output: " + wrote.error().Text());
-    summary += summaryTail(shown, facts, &graph, unitsWithErrors);
+    summary += graphLines(graph);
     summary += *wrote;
   }
   cli::WriteText(err, summary);
