@@ -11,9 +11,11 @@
 
 #include "algorithms/betweenness.h"
 #include "algorithms/factory.h"
+#include "algorithms/git_blend.h"
 #include "algorithms/pagerank.h"
 #include "report/attribution.h"
 #include "report/components.h"
+#include "report/consensus.h"
 #include "report/diagnostics.h"
 #include "report/path_join.h"
 #include "report/ranking.h"
@@ -206,12 +208,36 @@ Report BuildReport(const ReportInputs& in) {
   }
   const bool eigenvectorIsDegree = degreeScores != nullptr && eigenvectorScores != nullptr &&
                                    *degreeScores == *eigenvectorScores;
+  const ScorerRanking* pagerank = nullptr;
+  for (const ScorerRanking& r : report.rankings) {
+    if (r.name == "pagerank" && r.ran && pagerankPlainReady) pagerank = &r;
+  }
+  std::vector<double> frequencies;
+  if (in.git != nullptr) frequencies = algorithms::NodeFileFrequencies(g, *in.git);
+  if (pagerank != nullptr && algorithms::BlendsGitFrequency(opts)) {
+    d.blending = CheckBlending(pagerank->scores, pagerankPlain, frequencies, opts.GitWeight);
+  }
   d.verdicts = Judge(d, pagerankPlainReady, eigenvectorIsDegree, n);
 
-  for (const ScorerRanking& r : report.rankings) {
-    if (r.name == "pagerank" && r.ran && pagerankPlainReady) {
-      report.attribution = AttributePageRank(g, pagerankPlain, r.top, opts);
+  // The unblended PageRank ranks break the consensus's ties and place the hotspots.
+  std::vector<std::int64_t> plainRanks;
+  if (pagerank != nullptr) {
+    report.attribution = AttributePageRank(g, pagerankPlain, pagerank->top, opts);
+    plainRanks = opts.UseGitFrequency ? CompetitionRanks(pagerankPlain, RankOrder(pagerankPlain, g))
+                                      : pagerank->ranks;
+  }
+  report.consensusRanks = ConsensusRanks(report.rankings, plainRanks, g);
+  report.critical = CriticalNodes(report.rankings, report.consensusRanks, g, kCriticalListed);
+  if (pagerank != nullptr) {
+    std::vector<RankedNode> explained;
+    for (const CriticalNode& c : report.critical) {
+      explained.push_back(RankedNode{.node = c.node, .score = 0.0, .rank = c.rank});
     }
+    std::vector<Attribution> why = AttributePageRank(g, pagerankPlain, explained, opts);
+    for (std::size_t i = 0; i < why.size(); ++i) report.critical[i].pagerank = std::move(why[i]);
+  }
+  if (pagerank != nullptr && !frequencies.empty()) {
+    report.hotspots = FindHotspots(plainRanks, frequencies, g);
   }
   return report;
 }

@@ -17,15 +17,22 @@
 // depends on the template argument resolves only in an instantiation, and it is reported with
 // the instantiation as its container, which maps back to the one node of the primary template.
 //
-// Every unit is indexed whole, header function bodies included, whatever the worker indexed
-// before it: a unit's facts are a function of its own sources and command line, which is what
-// lets the cache keep them and shards from other machines merge into the same graph. (Skipping
-// bodies already parsed in the session would make them depend on the units indexed earlier.)
+// Every unit gets an index action of its own. With CXIndexOpt_SkipParsedBodiesInSession libclang
+// skips every function body in a system header, and within one action the project bodies an
+// earlier unit parsed; the action is not shared, because what a body shows depends on the unit:
+// a call in a template member that depends on the template argument resolves only in a unit that
+// instantiates it. Sharing would let whichever unit reached the header first (timing, with two
+// workers) decide whether the edge exists. So each unit parses the project header bodies it
+// includes, the edges of a header body are the union of what every unit including it sees (the
+// merge keeps each once), and the output depends on the sources and the database alone. System
+// header bodies, most of the parsing that skipping saves, are still skipped in every unit.
 // Warnings are suppressed; errors are counted.
 //
 // With IndexSettings::recordInputs the unit's main file and every file it included are listed
 // with the SHA-256 digest of the content the parse read (taken from the translation unit, so a
-// file changed while the unit is parsed is seen as changed on the next run).
+// file changed while the unit is parsed is seen as changed on the next run). Since a unit's facts
+// depend on its own sources alone, the cache can keep them and shards from other machines merge
+// into the same graph.
 // KeepGoing lets a unit with a fatal error (a header that is missing) be indexed as far as
 // clang gets.
 #include "extract/clang/indexer.h"
@@ -378,14 +385,9 @@ bool IsExcluded(const std::string& relative, const std::vector<std::string>& pat
 }
 
 UnitIndexer::UnitIndexer(IndexSettings settings)
-    : settings_(std::move(settings)),
-      index_(clang_createIndex(0, 0)),
-      action_(clang_IndexAction_create(index_)) {}
+    : settings_(std::move(settings)), index_(clang_createIndex(0, 0)) {}
 
-UnitIndexer::~UnitIndexer() {
-  clang_IndexAction_dispose(action_);
-  clang_disposeIndex(index_);
-}
+UnitIndexer::~UnitIndexer() { clang_disposeIndex(index_); }
 
 UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   UnitState state(settings_);
@@ -394,16 +396,19 @@ UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   argv.reserve(arguments.size());
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   IndexerCallbacks cb = callbacks();
+  CXIndexAction action = clang_IndexAction_create(index_);
   CXTranslationUnit unit = nullptr;
   int status = clang_indexSourceFileFullArgv(
-      action_, &state, &cb, sizeof cb,
-      CXIndexOpt_SuppressWarnings | CXIndexOpt_IndexImplicitTemplateInstantiations,
+      action, &state, &cb, sizeof cb,
+      CXIndexOpt_SkipParsedBodiesInSession | CXIndexOpt_SuppressWarnings |
+          CXIndexOpt_IndexImplicitTemplateInstantiations,
       command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0,
       settings_.recordInputs ? &unit : nullptr, CXTranslationUnit_KeepGoing);
   if (unit != nullptr) {
     state.recordInputs(unit);
     clang_disposeTranslationUnit(unit);
   }
+  clang_IndexAction_dispose(action);
   if (state.facts.mainFile.empty()) {
     const FileClass& fc = state.classify(nullptr);
     state.facts.mainFile = fc.path.empty() ? command.file : fc.path;
