@@ -35,6 +35,8 @@ UnitFacts sample() {
   f.firstError = "src/a.cc:1:1: error: x";
   f.unknownFlags = {"unknown argument: '-fx'"};
   f.failed = true;
+  f.missedFile = true;
+  f.inputs = {{"/p/include/a.h", std::string(32, '\x01')}, {"/p/src/a.cc", std::string(32, '\0')}};
   return f;
 }
 
@@ -46,6 +48,8 @@ TEST(FactsTest, RoundTripsAndRejectsEveryTruncation) {
   EXPECT_EQ(back.decls[0].endLine, 9);
   EXPECT_EQ(back.refs[0].kind, EdgeKind::kReferences);
   EXPECT_TRUE(back.refs[0].dynamic);
+  EXPECT_TRUE(back.missedFile);
+  EXPECT_EQ(back.inputs, sample().inputs);
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     EXPECT_FALSE(DecodeFacts(std::string_view(bytes).substr(0, cut), back)) << cut;
   }
