@@ -275,6 +275,7 @@ struct ClassInfo {
   std::vector<std::int32_t> bases;  // project classes
   bool unknownBase = false;         // a base outside the project or not understood
   bool basesDone = false;
+  bool nsDone = false;
   std::vector<std::int32_t> mro;
   int mroState = 0;   // 0 not computed, 1 computing, 2 done
   Env instanceAttrs;  // self.x = ... in its methods
@@ -870,18 +871,24 @@ class Project {
         referenceStored(frame, values, t->line, t->column);
         break;
       case ExprKind::kTuple: {
+        // a, b = f, g binds element by element; a, *rest, z = ... too, around the starred one.
         const Expr* v = exprAt(frame.file, valueExpr);
-        bool elementwise =
-            v != nullptr && v->kind == ExprKind::kTuple && v->items.size() == t->items.size();
+        std::size_t star = t->items.size();
         for (std::size_t i = 0; i < t->items.size(); ++i) {
-          if (elementwise) {
-            const Expr* item = exprAt(frame.file, t->items[i]);
-            if (item != nullptr && item->kind == ExprKind::kStarred) elementwise = false;
-          }
+          const Expr* item = exprAt(frame.file, t->items[i]);
+          if (item != nullptr && item->kind == ExprKind::kStarred) star = i;
         }
+        bool elementwise = v != nullptr && v->kind == ExprKind::kTuple &&
+                           (star == t->items.size() ? v->items.size() == t->items.size()
+                                                    : v->items.size() + 1 >= t->items.size());
         for (std::size_t i = 0; i < t->items.size(); ++i) {
-          bindTarget(frame, t->items[i], elementwise ? silentEval(frame, v->items[i]) : Values{},
-                     kNone);
+          Values element;
+          if (elementwise && i < star) {
+            element = silentEval(frame, v->items[i]);
+          } else if (elementwise && i > star) {
+            element = silentEval(frame, v->items[v->items.size() - (t->items.size() - i)]);
+          }
+          bindTarget(frame, t->items[i], element, kNone);
         }
         break;
       }
@@ -1103,8 +1110,11 @@ class Project {
       body.sourceKey = d.id;
       body.enclosing = closureOf(frame);
       runBlock(body, sc.body);
-      if (mode_ == Mode::kNamespaces) {
+      if (!classInfo(def).nsDone) {
+        // The first evaluation of the body: at load time for a module's classes, at the first
+        // pass over its function for a class defined in one.
         ClassInfo& info2 = classInfo(def);
+        info2.nsDone = true;
         for (auto& [name, values] : body.env) {
           Values& slot = info2.ns[name];
           Values merged = std::move(values);
@@ -1225,7 +1235,7 @@ class Project {
         for (Index i : x->items) eval(frame, i);
         Values out;
         for (const Value& o : objects) {
-          if (o.kind == VK::kElements) addValue(out, {VK::kInstance, Via::kInferred, o.a});
+          if (o.kind == VK::kElements) addValue(out, {VK::kInstance, o.via, o.a});
           if (o.kind == VK::kInstance) {
             for (const Value& g : memberOf(o.a, "__getitem__", true, Via::kInferred)) {
               if (g.kind == VK::kBound) addValues(out, returnsOf(g.a, o.a));
@@ -1314,6 +1324,8 @@ class Project {
     if (mode_ != Mode::kEmit) return;
     for (const Value& v : values) {
       if (v.kind != VK::kFunction && v.kind != VK::kBound) continue;
+      // A callback that arrived through a parameter is the caller's reference, not this one's.
+      if (v.via == Via::kArgument) continue;
       const Def& d = defs_[static_cast<std::size_t>(v.a)];
       if (d.kind == ScopeKind::kLambda) continue;
       emitEdge(frame, frame.sourceKey, d.id, EdgeKind::kReferences, line, column);
@@ -1382,8 +1394,18 @@ class Project {
           break;
         }
         case VK::kExternal: {
-          resolved = true;
           const std::string& name = interned_[static_cast<std::size_t>(c.a)];
+          const Expr* first = call.items.empty() ? nullptr : exprAt(frame.file, call.items[0]);
+          bool constantName = first != nullptr && first->kind == ExprKind::kString;
+          if (name == "builtins.eval" || name == "builtins.exec" ||
+              ((name == "importlib.import_module" || name == "builtins.__import__") &&
+               !constantName)) {
+            break;  // code chosen at run time: unresolved, whatever the callee
+          }
+          resolved = true;
+          if (name == "importlib.import_module" && constantName && first->name[0] != '.') {
+            addValues(result, moduleValue(first->name));
+          }
           emitExternalCall(frame, call, c.a, c.via);
           if (name == "builtins.super") {
             addValues(result, superValue(frame, call, args));
