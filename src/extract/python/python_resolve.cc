@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -106,6 +107,7 @@ Values withVia(Values vs, Via via) {
 }
 
 using Env = std::unordered_map<std::string, Values>;
+using Actuals = std::vector<std::optional<Values>>;  // per parameter: what one call passes
 
 const std::unordered_set<std::string>& builtinNames() {
   static const std::unordered_set<std::string> names = {"abs",
@@ -659,12 +661,35 @@ class Project {
 
   // ---- returns ----
 
-  Values returnsOf(std::int32_t def, std::int32_t selfClass = -1) {
+  // What calling `def` returns. With `actuals` (what one call passes to each parameter) the
+  // parameters hold those values only, so a factory returns what this call asked for rather
+  // than what any call anywhere passed (`complete_graph(5, create_using=DiGraph())`).
+  Values returnsOf(std::int32_t def, std::int32_t selfClass = -1,
+                   const Actuals* actuals = nullptr) {
     const Def& d = defs_[static_cast<std::size_t>(def)];
     if (d.kind == ScopeKind::kClass) return {{VK::kInstance, Via::kInferred, def}};
-    auto key = std::make_pair(def, selfClass);
+    // Context for the first levels only, and within a budget: each level multiplies the
+    // contexts, and a chain of factories rarely passes a type through more than two.
+    if (actuals != nullptr && (returnsDepth_ >= 2 || contextBudget_ <= 0)) actuals = nullptr;
+    std::string signature = "*";
+    if (actuals != nullptr) {
+      signature.clear();
+      for (const std::optional<Values>& a : *actuals) {
+        if (!a) {
+          signature += '-';
+          continue;
+        }
+        for (const Value& v : *a) {
+          signature += std::to_string(static_cast<int>(v.kind)) + "." + std::to_string(v.a) + "." +
+                       std::to_string(v.b) + " ";
+        }
+        signature += ';';
+      }
+    }
+    auto key = std::make_tuple(def, selfClass, std::move(signature));
     if (auto it = returnsMemo_.find(key); it != returnsMemo_.end()) return it->second;
     if (returnsDepth_ > 40) return {};
+    if (actuals != nullptr) --contextBudget_;
     returnsMemo_[key] = {};  // recursion sees nothing
     ++returnsDepth_;
     Mode saved = mode_;
@@ -673,7 +698,7 @@ class Project {
     frame.file = d.file;
     frame.def = def;
     frame.sourceKey = d.id;
-    bindParameters(frame, def, selfClass);
+    bindParameters(frame, def, selfClass, actuals);
     const Scope& sc = scopeOf(def);
     Values out;
     if (sc.kind == ScopeKind::kLambda) {
@@ -781,7 +806,10 @@ class Project {
 
   // ---- parameters ----
 
-  void bindParameters(Frame& frame, std::int32_t def, std::int32_t selfClass) {
+  // Binds the parameters: self and cls, annotations, and what calls pass: `actuals` for one
+  // call, else everything any call passed.
+  void bindParameters(Frame& frame, std::int32_t def, std::int32_t selfClass,
+                      const Actuals* actuals = nullptr) {
     const Scope& sc = scopeOf(def);
     const Def& d = defs_[static_cast<std::size_t>(def)];
     auto pv = paramValues_.find(def);
@@ -793,12 +821,49 @@ class Project {
         vs.push_back({d.isClassMethod ? VK::kClass : VK::kInstance, Via::kSelf, cls});
       } else {
         if (p.annotation != kNone) vs = annotationValues(frame, p.annotation);
-        if (pv != paramValues_.end() && i < pv->second.size()) {
+        if (actuals != nullptr) {
+          if (i < actuals->size() && (*actuals)[i]) {
+            addValues(vs, withVia(*(*actuals)[i], Via::kArgument));
+          }
+        } else if (pv != paramValues_.end() && i < pv->second.size()) {
           addValues(vs, withVia(pv->second[i], Via::kArgument));
         }
       }
       frame.env[p.name] = std::move(vs);
     }
+  }
+
+  // What one call passes to each parameter of `def` (nothing for those it leaves to their
+  // defaults; an unknown value for those a *args or **kwargs argument may fill).
+  Actuals actualsFor(Frame& frame, std::int32_t def, const Expr& call, std::size_t offset,
+                     const std::vector<Values>& args, const std::vector<Values>& keywordValues) {
+    const Scope& sc = scopeOf(def);
+    Actuals out(sc.params.size());
+    auto fillRest = [&] {
+      for (std::size_t p = offset; p < out.size(); ++p) {
+        if (!out[p]) out[p] = Values{};
+      }
+    };
+    for (std::size_t i = 0; i < call.items.size(); ++i) {
+      const Expr* a = exprAt(frame.file, call.items[i]);
+      std::size_t slot = i + offset;
+      if ((a != nullptr && a->kind == ExprKind::kStarred) || slot >= out.size() ||
+          sc.params[slot].star != 0) {
+        fillRest();
+        break;
+      }
+      out[slot] = args[i];
+    }
+    for (std::size_t k = 0; k < call.keywords.size(); ++k) {
+      if (call.keywords[k].first == "**") {
+        fillRest();
+        continue;
+      }
+      for (std::size_t p = 0; p < sc.params.size(); ++p) {
+        if (sc.params[p].name == call.keywords[k].first) out[p] = keywordValues[k];
+      }
+    }
+    return out;
   }
 
   void recordArguments(Frame& frame, std::int32_t def, const Expr& call, std::size_t offset,
@@ -1363,14 +1428,16 @@ class Project {
           resolved = true;
           if (d.kind != ScopeKind::kLambda) emitCall(frame, call, c.a, c.via, false);
           recordArguments(frame, c.a, call, 0, args, keywordValues);
-          addValues(result, returnsOf(c.a));
+          Actuals actuals = actualsFor(frame, c.a, call, 0, args, keywordValues);
+          addValues(result, returnsOf(c.a, -1, &actuals));
           break;
         }
         case VK::kBound: {
           resolved = true;
           emitCall(frame, call, c.a, c.via, isOverridden(c.b, c.a));
           recordArguments(frame, c.a, call, 1, args, keywordValues);
-          addValues(result, returnsOf(c.a, c.b));
+          Actuals actuals = actualsFor(frame, c.a, call, 1, args, keywordValues);
+          addValues(result, returnsOf(c.a, c.b, &actuals));
           break;
         }
         case VK::kClass: {
@@ -1618,13 +1685,14 @@ class Project {
   std::unordered_map<std::int32_t, ClassInfo> classes_;
   std::unordered_map<std::string, std::int32_t> internIds_;
   std::vector<std::string> interned_;
-  std::map<std::pair<std::int32_t, std::int32_t>, Values> returnsMemo_;
+  std::map<std::tuple<std::int32_t, std::int32_t, std::string>, Values> returnsMemo_;
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
   std::unordered_map<std::int32_t, std::unordered_set<std::string>> overriddenBelow_;
   bool overridesDone_ = false;
   Mode mode_ = Mode::kNamespaces;
   int moduleDepth_ = 0;
   int returnsDepth_ = 0;
+  std::int64_t contextBudget_ = 200000;  // evaluations with one call's arguments, per run
 };
 
 }  // namespace

@@ -313,6 +313,16 @@ const Program kPrograms[] = {
       "CALLS main.py -> core.base (import)", "CALLS main.py -> vendored.v (import)"},
      {},
      {"third"}},
+    {"FactoryReturnsWhatThisCallAsksFor",
+     {{"m.py",
+       "class A:\n    def go(self):\n        pass\n"
+       "class B:\n    def go(self):\n        pass\n"
+       "def build(kind=None):\n    return kind\n"
+       "def main():\n    build(A()).go()\n    build(kind=B()).go()\n    build().go()\n"}},
+     {"CALLS m.main -> m.A (direct)", "CALLS m.main -> m.B (direct)",
+      "CALLS m.main -> m.build (direct)", "CALLS m.main -> m.A.go (inferred)",
+      "CALLS m.main -> m.B.go (inferred)"},
+     {"m.py:12: build().go"}},
     {"ParameterShadowsGlobal",
      {{"m.py", "def f():\n    pass\ndef main(f):\n    f()\n"}},
      {},
