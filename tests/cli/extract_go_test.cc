@@ -160,6 +160,23 @@ INSTANTIATE_TEST_SUITE_P(
                "DISPATCHES example.com/m.Reader.Read -> example.com/m.Half.Read dynamic\n"
                "CALLS example.com/m.use -> example.com/m.Closer.Close 30:2 interface dynamic\n"
                "CALLS example.com/m.use -> example.com/m.Reader.Read 29:2 interface dynamic\n"},
+        // The standard library's interfaces are not parsed, yet a call through `io.Writer`, an
+        // `error` or a project interface embedding `io.Reader` reaches an external node with
+        // DISPATCHES to the project's implementations.
+        GoCase{"StandardLibraryInterfaces",
+               {{"go.mod", kGoMod},
+                {"w.go",
+                 "package main\n\nimport \"io\"\n\ntype Buf struct{}\n\nfunc (b *Buf) Write(p "
+                 "[]byte) (int, error) { return 0, nil }\n\nfunc (b *Buf) Read(p []byte) (int, "
+                 "error) { return 0, nil }\n\ntype E struct{}\n\nfunc (E) Error() string { return "
+                 "\"\" }\n\ntype Source interface {\n\tio.Reader\n}\n\nfunc use(w io.Writer, err "
+                 "error, s Source) {\n\tw.Write(nil)\n\t_ = err.Error()\n\ts.Read(nil)\n}\n"}},
+               "CALLS example.com/m.use -> error.Error 21:6 interface dynamic\n"
+               "CALLS example.com/m.use -> io.Reader.Read 22:2 interface dynamic\n"
+               "CALLS example.com/m.use -> io.Writer.Write 20:2 interface dynamic\n"
+               "DISPATCHES error.Error -> example.com/m.E.Error dynamic\n"
+               "DISPATCHES io.Reader.Read -> example.com/m.(*Buf).Read dynamic\n"
+               "DISPATCHES io.Writer.Write -> example.com/m.(*Buf).Write dynamic\n"},
         // Function values: arguments, struct fields and map values (handler tables), method
         // values and method expressions, a variable that is called, go and defer, and
         // http.HandleFunc.

@@ -29,6 +29,7 @@
 
 #include "base/file_io.h"
 #include "extract/go/go_modules.h"
+#include "extract/go/go_std_interfaces.h"
 #include "extract/go/go_syntax.h"
 
 namespace corvane::extract {
@@ -55,6 +56,7 @@ struct Callable {
   std::int32_t paramCount = 0;
   std::vector<Ty> results;
   bool interfaceMethod = false;
+  bool external = false;  // a standard-library interface's method: an external node
 };
 
 struct Package;
@@ -214,6 +216,9 @@ class GoFrontEnd final : public FrontEnd {
   std::map<std::string, const Package*> byDirectory_;  // import path -> the package importers get
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> dispatches_;  // by file
   std::unordered_map<const Package*, std::string> mainFile_;  // the target of IMPORTS edges
+  // "io.ReadWriter.Read" -> the callable of io.Reader.Read, for every interface of the table.
+  std::unordered_map<std::string, const Callable*> stdMethods_;
+  std::vector<std::pair<std::string, std::string>> stdDispatches_;  // written by the first file
 };
 
 Ty GoFrontEnd::resolveType(const FileInfo& f, const std::unordered_map<std::string, Ty>* typeParams,
@@ -303,15 +308,23 @@ Value GoFrontEnd::member(const Ty& type, const std::string& name, int depth) con
   Value v;
   if (depth > 8) return v;
   const Ty& t = type.kind == Ty::kPointer && !type.elems.empty() ? type.elems[0] : type;
-  if (t.kind == Ty::kBasic && t.name == "error" && name == "Error") {
-    v.external = "error.Error";
+  if ((t.kind == Ty::kBasic && t.name == "error") || (t.kind == Ty::kNamed && t.info == nullptr)) {
+    if (auto it = stdMethods_.find(t.name + "." + name); it != stdMethods_.end()) {
+      for (const go::StdMethod& m : go::StdInterfaceMethods(t.name)) {
+        if (m.name != name) continue;
+        v.func = it->second;
+        v.via = "interface";
+        Ty ft;
+        ft.kind = Ty::kFunc;
+        ft.elems = it->second->results;
+        v.types.push_back(std::move(ft));
+        return v;
+      }
+    }
+    if (t.kind == Ty::kNamed) v.external = t.name + "." + name;
     return v;
   }
   if (t.kind != Ty::kNamed) return v;
-  if (t.info == nullptr) {
-    v.external = t.name + "." + name;
-    return v;
-  }
   const TypeInfo& info = *t.info;
   if (info.isInterface) {
     if (auto it = info.methodSet.find(name); it != info.methodSet.end()) {
@@ -615,7 +628,14 @@ void GoFrontEnd::computeMethodSet(TypeInfo& t, int depth) {
   for (const auto& [name, c] : t.methods) t.methodSet.emplace(name, c);
   if (t.isInterface) {
     for (const Ty& e : t.embeddedInterfaces) {
-      if (e.info == nullptr || e.info == &t) continue;
+      if (e.info == nullptr) {
+        for (const go::StdMethod& m : go::StdInterfaceMethods(e.name)) {
+          auto it = stdMethods_.find(e.name + "." + std::string(m.name));
+          if (it != stdMethods_.end()) t.methodSet.emplace(std::string(m.name), it->second);
+        }
+        continue;
+      }
+      if (e.info == &t) continue;
       auto* inner = const_cast<TypeInfo*>(e.info);
       computeMethodSet(*inner, depth + 1);
       for (const auto& [name, c] : inner->methodSet) t.methodSet.emplace(name, c);
@@ -646,6 +666,25 @@ void GoFrontEnd::Link(const std::vector<const FileSummary*>& summaries,
     if (!text.ok()) continue;
     std::string module = go::ModulePathOf(*text);
     if (!module.empty()) modules[f.size() > 6 ? f.substr(0, f.size() - 7) : ""] = module;
+  }
+
+  // The standard library's interfaces: one callable per declared method, shared by the
+  // interfaces that embed it.
+  std::map<std::string, Callable*> owners;
+  for (std::string_view iface : go::StdInterfaces()) {
+    for (const go::StdMethod& m : go::StdInterfaceMethods(iface)) {
+      std::string id = std::string(m.owner) + "." + std::string(m.name);
+      Callable*& c = owners[id];
+      if (c == nullptr) {
+        c = &callables_.emplace_back();
+        c->id = id;
+        c->paramCount = m.params;
+        c->results.resize(static_cast<std::size_t>(m.results));
+        c->interfaceMethod = true;
+        c->external = true;
+      }
+      stdMethods_[std::string(iface) + "." + std::string(m.name)] = c;
+    }
   }
 
   // Packages by import path and package clause.
@@ -843,6 +882,42 @@ void GoFrontEnd::Link(const std::vector<const FileSummary*>& summaries,
     }
   }
 
+  // A standard-library interface dispatches only where the project imports its package (and
+  // the package is not the project's own): a graph of code that never names io.Writer gets no
+  // io.Writer node.
+  std::unordered_set<std::string> importedOutside = {""};  // "" is the package of `error`
+  for (const FileInfo& info : files_) {
+    for (const auto& [name, ref] : info.imports) {
+      if (ref.pkg == nullptr) importedOutside.insert(ref.path);
+    }
+  }
+  for (std::string_view iface : go::StdInterfaces()) {
+    std::size_t dot = iface.rfind('.');
+    std::string package(dot == std::string_view::npos ? "" : iface.substr(0, dot));
+    if (importedOutside.count(package) == 0) continue;
+    std::span<const go::StdMethod> methods = go::StdInterfaceMethods(iface);
+    auto first = byMethod.find(std::string(methods[0].name));
+    if (first == byMethod.end()) continue;
+    for (const TypeInfo* t : first->second) {
+      bool satisfies = true;
+      for (const go::StdMethod& m : methods) {
+        auto have = t->methodSet.find(std::string(m.name));
+        if (have == t->methodSet.end() || have->second->interfaceMethod ||
+            have->second->paramCount != m.params ||
+            have->second->results.size() != static_cast<std::size_t>(m.results)) {
+          satisfies = false;
+          break;
+        }
+      }
+      if (!satisfies) continue;
+      for (const go::StdMethod& m : methods) {
+        if (m.owner != iface) continue;  // an embedding interface: its parts dispatch
+        stdDispatches_.emplace_back(std::string(iface) + "." + std::string(m.name),
+                                    t->methodSet.at(std::string(m.name))->id);
+      }
+    }
+  }
+
   // The file an IMPORTS edge leads to: the one named after the package, else the first.
   for (const Package& pkg : packages_) {
     std::string chosen;
@@ -910,6 +985,20 @@ void GoFrontEnd::Resolve(const FileSummary& summary, const std::string& path,
       decl(t.id + "." + m.name, m.name, "method", "interface_method", t.id, m.line, m.endLine);
     }
   }
+  auto externalDecl = [&](const std::string& id) {
+    DeclFact d;
+    d.key = d.id = id;
+    d.name = id.substr(id.rfind('.') + 1);
+    d.nodeType = "external";
+    d.kind = "interface_method";
+    result.facts.decls.push_back(std::move(d));
+  };
+  if (index == 0) {
+    for (const auto& [from, to] : stdDispatches_) {
+      externalDecl(from);
+      edge(from, to, EdgeKind::kDispatches, 0, 0, "", true);
+    }
+  }
   if (auto it = dispatches_.find(path); it != dispatches_.end()) {
     for (const auto& [from, to] : it->second) {
       edge(from, to, EdgeKind::kDispatches, 0, 0, "", true);
@@ -950,6 +1039,7 @@ void GoFrontEnd::Resolve(const FileSummary& summary, const std::string& path,
       if (target.func != nullptr) {
         ++result.resolvedCalls;
         bool dynamic = target.func->interfaceMethod;
+        if (target.func->external) externalDecl(target.func->id);
         edge(source, target.func->id, EdgeKind::kCalls, e.line, e.column, target.via, dynamic);
       } else if (!target.external.empty() &&
                  (target.types.empty() || target.types[0].kind == Ty::kFunc)) {

@@ -47,7 +47,7 @@ struct SourceOptions {
 base::Result<SourceListing> FindSourceFiles(const SourceOptions& options);
 
 // True when a directory on `path` is a dependency or build tree (node_modules, site-packages,
-// .venv, venv, dist, build, target, out; vendor for Go files).
+// .venv, venv, dist, build, target, out; for Go files vendor, testdata and node_modules only).
 bool InDependencyTree(std::string_view path, std::string_view language);
 
 }  // namespace corvane::extract
