@@ -267,5 +267,46 @@ TEST(ExtractGoBadInputTest, IsListedAndTheRestIsIndexed) {
   EXPECT_NE(ReadFileText(dir.path() + "/all/nodes.json").find("\"p.Gen\""), std::string::npos);
 }
 
+// Hostile nesting stops the walk at a fixed depth, never the run: the file is listed and what
+// lies beside the deep expression is indexed.
+TEST(ExtractGoBadInputTest, DeepNestingIsListed) {
+  TempDir dir;
+  dir.Write("d.go", "package p\n\nvar x = " + std::string(100000, '(') + "1" +
+                        std::string(100000, ')') + "\n\nfunc F() { g() }\n\nfunc g() {}\n");
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane({"-quiet"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("1 file with syntax errors (indexed as far as the parser got):\n"
+                       "  d.go: d.go:3:1007: nested more than 1000 levels deep\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")), "CALLS p.F -> p.g 5:12 direct\n");
+}
+
+// Calls into other modules count as resolved: by name with -external (`fmt.Println`, a method
+// of a declared outside type), without one where the type is not known (the result of an outside
+// call). Calls of function-typed parameters are what stays unresolved.
+TEST(ExtractGoOutsideTest, CallsOutsideTheProjectCountAsResolved) {
+  TempDir dir;
+  dir.Write("go.mod", "module example.com/m\n");
+  dir.Write("main.go",
+            "package main\n\nimport (\n\t\"bytes\"\n\t\"fmt\"\n\t\"os\"\n\t\"reflect\"\n)\n\n"
+            "func run(f func()) {\n\tfmt.Println()\n\tvar b bytes.Buffer\n\tb.WriteString(\"\")\n"
+            "\tos.Stdout.Write(nil)\n\tt := reflect.TypeOf(b)\n\tt.Elem().Kind()\n\tf()\n}\n");
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane({"-quiet", "-external", "-unresolved", "u.txt"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Resolved call sites, go: 85.7% (6 of 7)\n"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileText(dir.path() + "/u.txt"), "main.go:17:2: f\n");
+  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")),
+            "CALLS example.com/m.run -> bytes.Buffer.WriteString 13:2 import\n"
+            "CALLS example.com/m.run -> fmt.Println 11:2 import\n"
+            "CALLS example.com/m.run -> reflect.TypeOf 15:7 import\n");
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -43,7 +43,19 @@ struct TypeInfo;
 struct Callable;
 
 struct Ty {
-  enum Kind : std::uint8_t { kNone, kBasic, kNamed, kPointer, kSlice, kMap, kChan, kFunc };
+  // kOutside: a value from outside the project whose type is not known (the result of a call
+  // into another module); whatever is called on it lies outside the project too.
+  enum Kind : std::uint8_t {
+    kNone,
+    kBasic,
+    kNamed,
+    kPointer,
+    kSlice,
+    kMap,
+    kChan,
+    kFunc,
+    kOutside
+  };
   Kind kind = kNone;
   std::string name;                    // kBasic: "int"; kNamed: "path.Name"
   const TypeInfo* info = nullptr;      // kNamed: the project's type
@@ -117,6 +129,7 @@ struct Value {
   bool local = false;
   const ImportRef* pkg = nullptr;
   std::string external;
+  bool outside = false;  // something outside the project, not known by name
   const char* via = "";
 };
 
@@ -324,6 +337,7 @@ Value GoFrontEnd::member(const Ty& type, const std::string& name, int depth) con
     if (t.kind == Ty::kNamed) v.external = t.name + "." + name;
     return v;
   }
+  if (t.kind == Ty::kOutside) v.outside = true;
   if (t.kind != Ty::kNamed) return v;
   const TypeInfo& info = *t.info;
   if (info.isInterface) {
@@ -451,8 +465,12 @@ Value GoFrontEnd::eval(const Scope& s, std::int32_t i, int depth) const {
         }
         return v;
       }
-      if (x.types.empty()) return v;
+      if (x.types.empty()) {
+        v.outside = x.outside || !x.external.empty();  // `os.Stdout.Write`, `req.URL.Query`
+        return v;
+      }
       Value m = member(x.types[0], n.text, 0);
+      if (m.outside) return m;
       if (x.isType) {
         // A method expression, `T.M` or `(*T).M`: the method as a function value.
         if (m.func == nullptr) return v;
@@ -486,7 +504,13 @@ Value GoFrontEnd::eval(const Scope& s, std::int32_t i, int depth) const {
         }
         return v;
       }
-      if (!fn.types.empty() && fn.types[0].kind == Ty::kFunc) v.types = fn.types[0].elems;
+      if (!fn.types.empty() && fn.types[0].kind == Ty::kFunc) {
+        v.types = fn.types[0].elems;
+      } else if (fn.outside || !fn.external.empty()) {
+        Ty t;
+        t.kind = Ty::kOutside;
+        v.types.push_back(std::move(t));
+      }
       return v;
     }
     case NodeKind::kComposite:
@@ -503,6 +527,8 @@ Value GoFrontEnd::eval(const Scope& s, std::int32_t i, int depth) const {
         v.types.push_back(wrap(Ty::kPointer, t));
       } else if (t.kind == Ty::kPointer && !t.elems.empty()) {
         v.types.push_back(t.elems[0]);
+      } else if (t.kind == Ty::kOutside) {
+        v.types.push_back(t);
       }
       return v;
     }
@@ -511,7 +537,9 @@ Value GoFrontEnd::eval(const Scope& s, std::int32_t i, int depth) const {
       if (x.func != nullptr || x.isType) return x;  // an instantiation: f[int], List[int]
       Ty t = underlying(first(x));
       if (t.kind == Ty::kPointer && !t.elems.empty()) t = underlying(t.elems[0]);
-      if (t.kind == Ty::kSlice && !t.elems.empty()) {
+      if (t.kind == Ty::kOutside) {
+        v.types.push_back(t);
+      } else if (t.kind == Ty::kSlice && !t.elems.empty()) {
         v.types.push_back(t.elems[0]);
       } else if (t.kind == Ty::kMap && t.elems.size() == 2) {
         v.types = {t.elems[1], basic("bool")};
@@ -585,8 +613,9 @@ void GoFrontEnd::bindEvent(Scope& s, const go::Event& e) const {
         for (std::size_t k = 0; k < e.names.size(); ++k) set(e.names[k], std::move(types[k]));
       } else if (e.values.size() == 1) {
         Value v = eval(s, e.values[0]);
+        bool outside = v.types.size() == 1 && v.types[0].kind == Ty::kOutside;
         for (std::size_t k = 0; k < e.names.size(); ++k) {
-          set(e.names[k], k < v.types.size() ? v.types[k] : Ty{});
+          set(e.names[k], outside ? v.types[0] : k < v.types.size() ? v.types[k] : Ty{});
         }
       } else {
         for (const std::string& name : e.names) set(name, {});
@@ -597,7 +626,9 @@ void GoFrontEnd::bindEvent(Scope& s, const go::Event& e) const {
       Ty t = underlying(first(eval(s, e.expr)));
       if (t.kind == Ty::kPointer && !t.elems.empty()) t = underlying(t.elems[0]);
       Ty key, value;
-      if (t.kind == Ty::kSlice && !t.elems.empty()) {
+      if (t.kind == Ty::kOutside) {
+        key = value = t;
+      } else if (t.kind == Ty::kSlice && !t.elems.empty()) {
         key = basic("int");
         value = t.elems[0];
       } else if (t.kind == Ty::kMap && t.elems.size() == 2) {
@@ -1041,10 +1072,10 @@ void GoFrontEnd::Resolve(const FileSummary& summary, const std::string& path,
         bool dynamic = target.func->interfaceMethod;
         if (target.func->external) externalDecl(target.func->id);
         edge(source, target.func->id, EdgeKind::kCalls, e.line, e.column, target.via, dynamic);
-      } else if (!target.external.empty() &&
-                 (target.types.empty() || target.types[0].kind == Ty::kFunc)) {
+      } else if (target.outside || (!target.external.empty() &&
+                                    (target.types.empty() || target.types[0].kind == Ty::kFunc))) {
         ++result.resolvedCalls;
-        if (settings_.external) {
+        if (settings_.external && !target.external.empty()) {
           DeclFact d;
           d.key = d.id = target.external;
           d.name = target.external.substr(target.external.rfind('.') + 1);
