@@ -308,5 +308,28 @@ TEST(ExtractGoOutsideTest, CallsOutsideTheProjectCountAsResolved) {
             "CALLS example.com/m.run -> reflect.TypeOf 15:7 import\n");
 }
 
+// Test files are read, and what they declare is marked "test": true.
+TEST(ExtractGoOutsideTest, DeclarationsOfTestFilesAreMarked) {
+  TempDir dir;
+  dir.Write("a.go", "package p\n\nfunc A() {}\n");
+  dir.Write("a_test.go", "package p\n\nfunc TestA() { A() }\n");
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane({"-quiet"}, options);
+  EXPECT_EQ(r.status, 0);
+  std::string nodes = ReadFileText(dir.path() + "/nodes.json");
+  EXPECT_NE(nodes.find("{\"id\":\"p.A\",\"type\":\"function\",\"name\":\"A\",\"file_path\":"
+                       "\"a.go\",\"properties\":{\"line\":3,\"end_line\":3,\"kind\":"
+                       "\"function\",\"language\":\"go\"}}"),
+            std::string::npos)
+      << nodes;
+  EXPECT_NE(nodes.find("{\"id\":\"p.TestA\",\"type\":\"function\",\"name\":\"TestA\","
+                       "\"file_path\":\"a_test.go\",\"properties\":{\"line\":3,\"end_line\":3,"
+                       "\"kind\":\"function\",\"language\":\"go\",\"test\":true}}"),
+            std::string::npos)
+      << nodes;
+}
+
 }  // namespace
 }  // namespace corvane::testing

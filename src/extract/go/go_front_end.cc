@@ -986,6 +986,7 @@ void GoFrontEnd::Resolve(const FileSummary& summary, const std::string& path,
     d.line = line;
     d.endLine = endLine;
     d.isDefinition = true;
+    d.isTest = path.ends_with("_test.go");
     result.facts.decls.push_back(std::move(d));
   };
   auto edge = [&](const std::string& from, const std::string& to, EdgeKind kind, std::int64_t line,
