@@ -154,10 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "(int, error) { return 0, nil }\n\nfunc (f File) Close() error { return nil }\n"
                  "\ntype Wrapped struct{ File }\n\ntype Half struct{}\n\nfunc (Half) Read(p "
                  "[]byte) (int, error) { return 0, nil }\n\ntype Odd struct{}\n\nfunc (Odd) "
-                 "Close() {}\n\nfunc use(rc ReadCloser) {\n\trc.Read(nil)\n\trc.Close()\n}\n"}},
+                 "Close() {}\n\nfunc use(rc ReadCloser) {\n\trc.Read(nil)\n\trc.Close()\n}\n\n"
+                 "func gen[T Reader](r T) { r.Read(nil) }\n"}},
                "DISPATCHES example.com/m.Closer.Close -> example.com/m.File.Close dynamic\n"
                "DISPATCHES example.com/m.Reader.Read -> example.com/m.(*File).Read dynamic\n"
                "DISPATCHES example.com/m.Reader.Read -> example.com/m.Half.Read dynamic\n"
+               "CALLS example.com/m.gen -> example.com/m.Reader.Read 33:27 interface dynamic\n"
                "CALLS example.com/m.use -> example.com/m.Closer.Close 30:2 interface dynamic\n"
                "CALLS example.com/m.use -> example.com/m.Reader.Read 29:2 interface dynamic\n"},
         // The standard library's interfaces are not parsed, yet a call through `io.Writer`, an
