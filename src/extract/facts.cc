@@ -120,6 +120,7 @@ std::string EncodeFacts(const UnitFacts& facts) {
     w.Int(d.isDefinition);
     w.Int(d.isVirtual);
     w.Int(d.isInternal);
+    w.Int(d.isTest);
   }
   w.Int(static_cast<std::int64_t>(facts.refs.size()));
   for (const RefFact& r : facts.refs) {
@@ -163,7 +164,7 @@ bool DecodeFacts(std::string_view bytes, UnitFacts& facts) {
     if (!r.Str(d.key) || !r.Str(d.id) || !r.Str(d.name) || !r.Str(d.usr) || !r.Str(d.nodeType) ||
         !r.Str(d.kind) || !r.Str(d.file) || !r.Str(d.parentKey) || !r.Str(d.language) ||
         !r.Int(d.line) || !r.Int(d.endLine) || !r.Bool(d.isDefinition) || !r.Bool(d.isVirtual) ||
-        !r.Bool(d.isInternal)) {
+        !r.Bool(d.isInternal) || !r.Bool(d.isTest)) {
       return false;
     }
   }

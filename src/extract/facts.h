@@ -28,6 +28,7 @@ struct DeclFact {
   bool isDefinition = false;
   bool isVirtual = false;
   bool isInternal = false;
+  bool isTest = false;  // declared in a test file (Go's _test.go): written as "test": true
 };
 
 enum class EdgeKind : std::uint8_t {

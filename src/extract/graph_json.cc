@@ -49,6 +49,10 @@ std::string EncodeNodes(const ExtractedGraph& graph) {
         w.Key("internal");
         w.Bool(true);
       }
+      if (n.isTest) {
+        w.Key("test");
+        w.Bool(true);
+      }
     } else {
       w.Key("kind");
       w.String(n.kind);

@@ -42,8 +42,8 @@ void GraphMerger::Add(UnitFacts facts) {
   for (DeclFact& d : facts.decls) {
     if (d.isDefinition && d.nodeType != "external") definedHere.emplace(d.key, d.file);
     decls_.insert(DeclKey{d.key, d.file, d.id, d.name, d.nodeType, d.kind, d.usr, d.parentKey,
-                          d.language, d.line, d.endLine, d.isDefinition, d.isVirtual,
-                          d.isInternal});
+                          d.language, d.line, d.endLine, d.isDefinition, d.isVirtual, d.isInternal,
+                          d.isTest});
   }
   for (RefFact& r : facts.refs) {
     if (!kinds_[static_cast<std::size_t>(r.kind)]) continue;
@@ -109,6 +109,7 @@ ExtractedGraph GraphMerger::Finish() {
         if (b.node.id.empty() || d->id < b.node.id) b.node.id = d->id;
         b.node.isVirtual = b.node.isVirtual || d->isVirtual;
         b.node.isInternal = b.node.isInternal || d->isInternal;
+        b.node.isTest = b.node.isTest || d->isTest;
         if (!d->parentKey.empty() && (b.parentKey.empty() || d->parentKey < b.parentKey)) {
           b.parentKey = d->parentKey;
         }

@@ -28,6 +28,7 @@ struct OutputNode {
   std::int64_t endLine = 0;
   bool isVirtual = false;
   bool isInternal = false;
+  bool isTest = false;
 };
 
 struct OutputEdge {
@@ -66,7 +67,7 @@ class GraphMerger {
   struct DeclKey {
     std::string key, file, id, name, nodeType, kind, usr, parentKey, language;
     std::int64_t line, endLine;
-    bool isDefinition, isVirtual, isInternal;
+    bool isDefinition, isVirtual, isInternal, isTest;
     auto operator<=>(const DeclKey&) const = default;
   };
 

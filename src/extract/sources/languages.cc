@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "extract/go/go_front_end.h"
 #include "extract/python/python_front_end.h"
 
 extern "C" const TSLanguage* tree_sitter_python(void);
+extern "C" const TSLanguage* tree_sitter_go(void);
 
 namespace corvane::extract {
 namespace {
@@ -16,6 +18,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 const TSLanguage* pythonGrammar(std::string_view /*path*/) { return tree_sitter_python(); }
+const TSLanguage* goGrammar(std::string_view /*path*/) { return tree_sitter_go(); }
 
 FileRole classifyPython(std::string_view path, std::string_view head) {
   // Protocol Buffers and gRPC write modules named *_pb2.py and *_pb2_grpc.py.
@@ -29,6 +32,7 @@ const std::vector<Language>& table() {
   static const std::vector<Language> languages = [] {
     std::vector<Language> rows = {
         {"python", {".py"}, pythonGrammar, classifyPython, NewPythonFrontEnd},
+        {"go", {".go"}, goGrammar, ClassifyGoFile, NewGoFrontEnd},
     };
     std::sort(rows.begin(), rows.end(),
               [](const Language& a, const Language& b) { return a.name < b.name; });

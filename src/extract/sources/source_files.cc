@@ -89,11 +89,19 @@ bool InDependencyTree(std::string_view path, std::string_view language,
     std::size_t slash = path.find('/', start);
     if (slash == std::string_view::npos) return false;  // the last part is the file's own name
     std::string_view part = path.substr(start, slash - start);
-    for (std::string_view tree : kTrees) {
-      if (part == tree) return true;
+    if (language == "go") {
+      // Go's tools read no package under vendor/ (the module's copies of its dependencies) or
+      // testdata/; a directory named build or out is an ordinary package there (go/build).
+      if (part == "vendor" || part == "testdata" || part == "node_modules") return true;
+    } else {
+      for (std::string_view tree : kTrees) {
+        if (part == tree) return true;
+      }
     }
-    if (part == "vendor" && language == "go") return true;
-    if ((part == "venv" || part == ".venv") && isVirtualEnv(path.substr(0, slash))) return true;
+    if ((part == "venv" || part == ".venv") && language != "go" &&
+        isVirtualEnv(path.substr(0, slash))) {
+      return true;
+    }
     start = slash + 1;
   }
 }

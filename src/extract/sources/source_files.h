@@ -48,9 +48,9 @@ struct SourceOptions {
 base::Result<SourceListing> FindSourceFiles(const SourceOptions& options);
 
 // True when a directory on `path` is a dependency or build tree (node_modules, site-packages,
-// .venv, venv, dist, build, target, out; vendor for Go files). `isVirtualEnv` tells whether a
-// directory named venv or .venv (its root-relative path) is a virtual environment: a package of
-// that name (the standard library's own venv) is source.
+// .venv, venv, dist, build, target, out; for Go files vendor, testdata and node_modules only).
+// `isVirtualEnv` tells whether a directory named venv or .venv (its root-relative path) is a
+// virtual environment: a package of that name (the standard library's own venv) is source.
 bool InDependencyTree(std::string_view path, std::string_view language,
                       const std::function<bool(std::string_view dir)>& isVirtualEnv);
 

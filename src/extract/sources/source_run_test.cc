@@ -74,6 +74,8 @@ TEST(SourceFilesTest, DependencyTreesAndGeneratedMarkers) {
       {"build.py", "python", false},
       {"src/builder/x.py", "python", false},
       {"out.py", "python", false},
+      {"go/build/x.go", "go", false},
+      {"a/testdata/x.go", "go", true},
   };
   auto isVirtualEnv = [](std::string_view dir) { return dir == "venv"; };
   for (const Case& c : cases) {
