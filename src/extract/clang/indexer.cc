@@ -17,9 +17,22 @@
 // depends on the template argument resolves only in an instantiation, and it is reported with
 // the instantiation as its container, which maps back to the one node of the primary template.
 //
-// The index action lives as long as the indexer and the units share it with
-// CXIndexOpt_SkipParsedBodiesInSession: a function body in a header is parsed in the first unit
-// that includes it and skipped in the later ones. Warnings are suppressed; errors are counted.
+// Every unit gets an index action of its own. With CXIndexOpt_SkipParsedBodiesInSession libclang
+// skips every function body in a system header, and within one action the project bodies an
+// earlier unit parsed; the action is not shared, because what a body shows depends on the unit:
+// a call in a template member that depends on the template argument resolves only in a unit that
+// instantiates it. Sharing would let whichever unit reached the header first (timing, with two
+// workers) decide whether the edge exists. So each unit parses the project header bodies it
+// includes, the edges of a header body are the union of what every unit including it sees (the
+// merge keeps each once), and the output depends on the sources and the database alone. System
+// header bodies, most of the parsing that skipping saves, are still skipped in every unit.
+// Warnings are suppressed; errors are counted.
+//
+// With IndexSettings::recordInputs the unit's main file and every file it included are listed
+// with the SHA-256 digest of the content the parse read (taken from the translation unit, so a
+// file changed while the unit is parsed is seen as changed on the next run). Since a unit's facts
+// depend on its own sources alone, the cache can keep them and shards from other machines merge
+// into the same graph.
 // KeepGoing lets a unit with a fatal error (a header that is missing) be indexed as far as
 // clang gets.
 #include "extract/clang/indexer.h"
@@ -30,8 +43,10 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
+#include "base/digest.h"
 #include "extract/clang/entity_names.h"
 
 namespace corvane::extract {
@@ -40,6 +55,7 @@ namespace {
 struct FileClass {
   bool project = false;
   std::string path;  // root-relative for project files, else the absolute real path
+  std::string real;  // the absolute real path
 };
 
 struct Position {
@@ -87,6 +103,7 @@ class UnitState {
       real = ::realpath(name.c_str(), buffer) != nullptr ? std::string(buffer) : name;
     }
     fc.path = real;
+    fc.real = real;
     const std::string& root = settings_.root;
     if (real.size() > root.size() + 1 && real.compare(0, root.size(), root) == 0 &&
         (real[root.size()] == '/' || root == "/")) {
@@ -259,7 +276,25 @@ class UnitState {
            call && (info->role & CXSymbolRole_Dynamic) != 0);
   }
 
+  // The files the unit read, for UnitFacts::inputs.
+  void read(CXFile file) {
+    if (file != nullptr) read_.insert(file);
+  }
+
+  void recordInputs(CXTranslationUnit unit) {
+    std::set<InputFile> inputs;
+    for (CXFile file : read_) {
+      std::size_t size = 0;
+      const char* content = clang_getFileContents(unit, file, &size);
+      const FileClass& fc = classify(file);
+      if (content == nullptr || fc.real.empty()) continue;
+      inputs.insert(InputFile{fc.real, base::Sha256(std::string_view(content, size))});
+    }
+    facts.inputs.assign(inputs.begin(), inputs.end());
+  }
+
   void include(const CXIdxIncludedFileInfo* info) {
+    read(info->file);
     CXFile from = nullptr;
     unsigned line = 0;
     clang_indexLoc_getFileLocation(info->hashLoc, nullptr, &from, &line, nullptr, nullptr);
@@ -287,6 +322,11 @@ class UnitState {
           facts.unknownFlags.push_back(text);
         } else {
           ++facts.errorCount;
+          constexpr std::string_view kNotFound = "file not found";
+          if (text.size() >= kNotFound.size() &&
+              text.compare(text.size() - kNotFound.size(), kNotFound.size(), kNotFound) == 0) {
+            facts.missedFile = true;
+          }
           if (facts.firstError.empty()) {
             std::string where = at.file != nullptr
                                     ? classify(at.file).path + ":" + std::to_string(at.line) + ":" +
@@ -306,6 +346,7 @@ class UnitState {
   std::unordered_map<CXFile, FileClass> files_;
   std::set<std::string> projectFiles_;
   std::set<std::string> externals_;
+  std::set<CXFile> read_;
 };
 
 UnitState* stateOf(CXClientData data) { return static_cast<UnitState*>(data); }
@@ -318,6 +359,7 @@ IndexerCallbacks callbacks() {
   cb.enteredMainFile = [](CXClientData data, CXFile file, void*) -> CXIdxClientFile {
     UnitState* state = stateOf(data);
     state->facts.mainFile = state->classify(file).path;
+    state->read(file);
     return nullptr;
   };
   cb.ppIncludedFile = [](CXClientData data, const CXIdxIncludedFileInfo* info) -> CXIdxClientFile {
@@ -343,14 +385,9 @@ bool IsExcluded(const std::string& relative, const std::vector<std::string>& pat
 }
 
 UnitIndexer::UnitIndexer(IndexSettings settings)
-    : settings_(std::move(settings)),
-      index_(clang_createIndex(0, 0)),
-      action_(clang_IndexAction_create(index_)) {}
+    : settings_(std::move(settings)), index_(clang_createIndex(0, 0)) {}
 
-UnitIndexer::~UnitIndexer() {
-  clang_IndexAction_dispose(action_);
-  clang_disposeIndex(index_);
-}
+UnitIndexer::~UnitIndexer() { clang_disposeIndex(index_); }
 
 UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   UnitState state(settings_);
@@ -359,12 +396,19 @@ UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   argv.reserve(arguments.size());
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   IndexerCallbacks cb = callbacks();
+  CXIndexAction action = clang_IndexAction_create(index_);
+  CXTranslationUnit unit = nullptr;
   int status = clang_indexSourceFileFullArgv(
-      action_, &state, &cb, sizeof cb,
+      action, &state, &cb, sizeof cb,
       CXIndexOpt_SkipParsedBodiesInSession | CXIndexOpt_SuppressWarnings |
           CXIndexOpt_IndexImplicitTemplateInstantiations,
-      command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0, nullptr,
-      CXTranslationUnit_KeepGoing);
+      command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0,
+      settings_.recordInputs ? &unit : nullptr, CXTranslationUnit_KeepGoing);
+  if (unit != nullptr) {
+    state.recordInputs(unit);
+    clang_disposeTranslationUnit(unit);
+  }
+  clang_IndexAction_dispose(action);
   if (state.facts.mainFile.empty()) {
     const FileClass& fc = state.classify(nullptr);
     state.facts.mainFile = fc.path.empty() ? command.file : fc.path;
