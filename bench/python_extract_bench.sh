@@ -75,7 +75,10 @@ bench() {  # name, root, exclusion (root-relative directory or "")
   "$build/corvane-extract" "${flags[@]}" 2>&1 | grep -E "^(Indexed|Resolved|Nodes|Edges|Left)"
   echo "top of corvane's PageRank ranking:"
   "$build/corvane" -nodes "$work/out-$name/nodes.json" -edges "$work/out-$name/edges.json" \
-    -algorithm pagerank -top 15 2>/dev/null | head -20
+    -algorithm pagerank -top 15 2>/dev/null |
+    python3 -c 'import json, sys
+for n in json.load(sys.stdin)["top_nodes"]:
+    print("  %2d %s" % (n["rank"], n["node_id"]))'
 }
 
 bench stdlib /usr/lib/python3.11 test

@@ -9,7 +9,8 @@
 //   1. namespaces: each module's top level and class bodies, on demand when another module
 //      imports it (an import cycle sees the part of the namespace built so far);
 //   2. gathering: every function body too, recording what calls pass to each parameter and what
-//      methods store on self (run twice, so a value passed through two calls arrives);
+//      methods store on self (once: a value that must pass through two calls to reach a
+//      parameter is not followed, which a second round would add for a quarter more time);
 //   3. emission: every body again, now writing the edges and counting the call sites.
 // What a function returns is inferred on demand from its return statements (and its return
 // annotation), memoized per pass.
@@ -315,11 +316,9 @@ class Project {
   std::vector<FileResult> Run() {
     mode_ = Mode::kNamespaces;
     for (std::size_t f = 0; f < files_.size(); ++f) moduleNamespace(static_cast<int>(f));
-    for (int round = 0; round < 2; ++round) {
-      returnsMemo_.clear();
-      mode_ = Mode::kGather;
-      for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
-    }
+    returnsMemo_.clear();
+    mode_ = Mode::kGather;
+    for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
     returnsMemo_.clear();
     mode_ = Mode::kEmit;
     for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
