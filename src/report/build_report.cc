@@ -38,9 +38,9 @@ constexpr ScorerName kScorers[] = {
 };
 
 void rank(ScorerRanking& r, const graph::Graph& g, std::int64_t k) {
-  std::vector<NodeIndex> order = RankOrder(r.scores, g);
-  r.ranks = CompetitionRanks(r.scores, order);
-  TopK top = TakeTopK(r.scores, order, r.ranks, k);
+  r.order = RankOrder(r.scores, g);
+  r.ranks = CompetitionRanks(r.scores, r.order);
+  TopK top = TakeTopK(r.scores, r.order, r.ranks, k);
   r.top = std::move(top.nodes);
   r.tieAtCutoff = top.tieAtCutoff;
   r.tiedBeyond = top.tiedBeyond;
@@ -212,21 +212,35 @@ Report BuildReport(const ReportInputs& in) {
   for (const ScorerRanking& r : report.rankings) {
     if (r.name == "pagerank" && r.ran && pagerankPlainReady) pagerank = &r;
   }
+  // Each node's change frequency, for the blending check and the hotspots (both need PageRank).
   std::vector<double> frequencies;
-  if (in.git != nullptr) frequencies = algorithms::NodeFileFrequencies(g, *in.git);
+  if (in.git != nullptr && pagerank != nullptr) {
+    frequencies = algorithms::NodeFileFrequencies(g, *in.git);
+  }
   if (pagerank != nullptr && algorithms::BlendsGitFrequency(opts)) {
     d.blending = CheckBlending(pagerank->scores, pagerankPlain, frequencies, opts.GitWeight);
   }
   d.verdicts = Judge(d, pagerankPlainReady, eigenvectorIsDegree, n);
 
-  // The unblended PageRank ranks break the consensus's ties and place the hotspots.
+  // Unblended PageRank's order breaks the consensus's ties (the first scorer's order when
+  // PageRank did not run) and its ranks place the hotspots.
   std::vector<std::int64_t> plainRanks;
+  std::vector<NodeIndex> tieOrder;
   if (pagerank != nullptr) {
     report.attribution = AttributePageRank(g, pagerankPlain, pagerank->top, opts);
-    plainRanks = opts.UseGitFrequency ? CompetitionRanks(pagerankPlain, RankOrder(pagerankPlain, g))
-                                      : pagerank->ranks;
+    if (opts.UseGitFrequency) {
+      tieOrder = RankOrder(pagerankPlain, g);
+      plainRanks = CompetitionRanks(pagerankPlain, tieOrder);
+    } else {
+      tieOrder = pagerank->order;
+      plainRanks = pagerank->ranks;
+    }
+  } else {
+    for (const ScorerRanking& r : report.rankings) {
+      if (r.ran && tieOrder.empty()) tieOrder = r.order;
+    }
   }
-  report.consensusRanks = ConsensusRanks(report.rankings, plainRanks, g);
+  report.consensusRanks = ConsensusRanks(report.rankings, tieOrder);
   report.critical = CriticalNodes(report.rankings, report.consensusRanks, g, kCriticalListed);
   if (pagerank != nullptr) {
     std::vector<RankedNode> explained;

@@ -2,24 +2,24 @@
 // wildly (betweenness on a bridge, degree on a logging helper) where a mean would not, and with
 // five scorers it is the rank that three of them place the node at or above. Ties in the median
 // are common (ranks are integers), so unblended PageRank's rank, the structural measure the rest
-// of the page explains, orders them; identifiers make the order total.
+// of the page explains, orders them (its order lists equal scores by identifier, so the order is
+// total).
 #include "report/consensus.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace corvane::report {
 
 std::vector<std::int64_t> ConsensusRanks(const std::vector<ScorerRanking>& rankings,
-                                         const std::vector<std::int64_t>& tieBreak,
-                                         const graph::Graph& g) {
+                                         const std::vector<NodeIndex>& tieOrder) {
   std::vector<const ScorerRanking*> ran;
   for (const ScorerRanking& r : rankings) {
     if (r.ran) ran.push_back(&r);
   }
-  const std::size_t n = static_cast<std::size_t>(g.GetNodeCount());
   if (ran.empty()) return {};
-  // Twice the median, so that the mean of two middle ranks stays an integer.
+  const std::size_t n = tieOrder.size();
+  // Twice the median, so that the mean of two middle ranks stays an integer. Sorting the nodes
+  // of the tie order by it, stably, gives the consensus order without comparing identifiers.
   std::vector<std::int64_t> twiceMedian(n);
   std::vector<std::int64_t> ranks(ran.size());
   const std::size_t m = ran.size();
@@ -28,12 +28,9 @@ std::vector<std::int64_t> ConsensusRanks(const std::vector<ScorerRanking>& ranki
     std::sort(ranks.begin(), ranks.end());
     twiceMedian[v] = m % 2 == 1 ? 2 * ranks[m / 2] : ranks[m / 2 - 1] + ranks[m / 2];
   }
-  std::vector<NodeIndex> order(n);
-  for (std::size_t v = 0; v < n; ++v) order[v] = static_cast<NodeIndex>(v);
-  std::sort(order.begin(), order.end(), [&](NodeIndex a, NodeIndex b) {
-    if (twiceMedian[a] != twiceMedian[b]) return twiceMedian[a] < twiceMedian[b];
-    if (!tieBreak.empty() && tieBreak[a] != tieBreak[b]) return tieBreak[a] < tieBreak[b];
-    return g.NodeAt(a).ID < g.NodeAt(b).ID;
+  std::vector<NodeIndex> order = tieOrder;
+  std::stable_sort(order.begin(), order.end(), [&twiceMedian](NodeIndex a, NodeIndex b) {
+    return twiceMedian[a] < twiceMedian[b];
   });
   std::vector<std::int64_t> place(n);
   for (std::size_t i = 0; i < n; ++i) place[order[i]] = static_cast<std::int64_t>(i + 1);
@@ -72,33 +69,43 @@ std::vector<CriticalNode> CriticalNodes(const std::vector<ScorerRanking>& rankin
                                 : static_cast<double>(ranks[m / 2 - 1] + ranks[m / 2]) / 2.0;
     }
   }
-  // Call sites and neighbours: one pass over the edges for all listed nodes together.
-  std::vector<std::unordered_set<std::string_view>> files(count);
-  std::vector<std::unordered_set<NodeIndex>> callers(count), callees(count);
+  // Call sites and neighbours: one pass over the edges for all listed nodes together, then each
+  // list sorted once (hashing per edge costs more on hubs with thousands of callers).
+  std::vector<std::vector<NodeIndex>> callers(count), callees(count);
   for (const graph::Edge& e : g.Edges()) {
     if (slot[e.Target] < 0 && slot[e.Source] < 0) continue;
     if (g.EdgeTypeName(e.Type) != "CALLS") continue;
     if (slot[e.Target] >= 0) {
       const auto s = static_cast<std::size_t>(slot[e.Target]);
       ++out[s].callSites;
-      files[s].insert(g.NodeAt(e.Source).FilePath);
-      callers[s].insert(e.Source);
+      callers[s].push_back(e.Source);
     }
-    if (slot[e.Source] >= 0) callees[static_cast<std::size_t>(slot[e.Source])].insert(e.Target);
+    if (slot[e.Source] >= 0) callees[static_cast<std::size_t>(slot[e.Source])].push_back(e.Target);
   }
-  auto firstShown = [&consensus](const std::unordered_set<NodeIndex>& set) {
-    std::vector<NodeIndex> list(set.begin(), set.end());
-    std::sort(list.begin(), list.end(),
-              [&consensus](NodeIndex a, NodeIndex b) { return consensus[a] < consensus[b]; });
-    if (list.size() > kNeighboursShown) list.resize(kNeighboursShown);
+  auto distinct = [](std::vector<NodeIndex>& list) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  };
+  auto firstShown = [&consensus](std::vector<NodeIndex> list) {
+    const std::size_t shown = std::min(list.size(), kNeighboursShown);
+    std::partial_sort(
+        list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown), list.end(),
+        [&consensus](NodeIndex a, NodeIndex b) { return consensus[a] < consensus[b]; });
+    list.resize(shown);
     return list;
   };
   for (std::size_t s = 0; s < count; ++s) {
-    out[s].callerFiles = static_cast<std::int64_t>(files[s].size());
+    distinct(callers[s]);
+    distinct(callees[s]);
+    std::vector<std::string_view> files;
+    for (NodeIndex u : callers[s]) files.push_back(g.NodeAt(u).FilePath);
+    std::sort(files.begin(), files.end());
+    out[s].callerFiles =
+        static_cast<std::int64_t>(std::unique(files.begin(), files.end()) - files.begin());
     out[s].callerCount = static_cast<std::int64_t>(callers[s].size());
     out[s].calleeCount = static_cast<std::int64_t>(callees[s].size());
-    out[s].callers = firstShown(callers[s]);
-    out[s].callees = firstShown(callees[s]);
+    out[s].callers = firstShown(std::move(callers[s]));
+    out[s].callees = firstShown(std::move(callees[s]));
   }
   return out;
 }

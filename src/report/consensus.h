@@ -19,11 +19,10 @@ inline constexpr std::size_t kHotspotPoints = 1000;
 inline constexpr std::size_t kNeighboursShown = 12;
 
 // Every node's 1-based place: by the median of its ranks under the scorers that ran, then by
-// `tieBreak`'s rank (unblended PageRank's; empty when it did not run), then by identifier bytes.
-// Empty when no scorer ran.
+// the position in `tieOrder` (every node once: unblended PageRank's order, whose equal scores
+// are already in identifier order). Empty when no scorer ran.
 std::vector<std::int64_t> ConsensusRanks(const std::vector<ScorerRanking>& rankings,
-                                         const std::vector<std::int64_t>& tieBreak,
-                                         const graph::Graph& g);
+                                         const std::vector<NodeIndex>& tieOrder);
 
 // The first `count` nodes of the consensus with their median, top-list count, best rank and
 // call sites (CALLS edges into them and the distinct files they come from), and their callers

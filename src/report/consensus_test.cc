@@ -1,4 +1,4 @@
-// The consensus order (median rank, ties by the tie-break ranks, then identifiers), the facts of
+// The consensus order (median rank, ties by the tie order), the facts of
 // the critical list, and hotspot scores, on graphs and ranks drawn here.
 #include "report/consensus.h"
 
@@ -20,18 +20,17 @@ ScorerRanking ranked(const char* name, std::vector<std::int64_t> ranks, bool ran
   return r;
 }
 
-TEST(ConsensusTest, MedianRankThenTieBreakThenIdentifier) {
-  const graph::Graph g = testing::MakeGraph({"a", "b", "c", "d"}, {});
+TEST(ConsensusTest, MedianRankThenTieOrder) {
   // Medians: a 2, b 2, c 3, d 4 (the scorer that did not run is ignored).
   const std::vector<ScorerRanking> three = {ranked("s1", {1, 2, 3, 4}), ranked("s2", {2, 1, 4, 3}),
                                             ranked("s3", {3, 2, 1, 4}),
                                             ranked("off", {4, 4, 4, 1}, false)};
-  EXPECT_EQ(ConsensusRanks(three, {2, 1, 3, 4}, g), (std::vector<std::int64_t>{2, 1, 3, 4}));
-  EXPECT_EQ(ConsensusRanks(three, {}, g), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(ConsensusRanks(three, {1, 0, 2, 3}), (std::vector<std::int64_t>{2, 1, 3, 4}));
+  EXPECT_EQ(ConsensusRanks(three, {0, 1, 2, 3}), (std::vector<std::int64_t>{1, 2, 3, 4}));
   // Two scorers: the mean of the two ranks (a 1.5, b 1.5, c 3.5, d 3.5).
   const std::vector<ScorerRanking> two = {ranked("s1", {1, 2, 3, 4}), ranked("s2", {2, 1, 4, 3})};
-  EXPECT_EQ(ConsensusRanks(two, {4, 3, 2, 1}, g), (std::vector<std::int64_t>{2, 1, 4, 3}));
-  EXPECT_TRUE(ConsensusRanks({ranked("off", {1, 2, 3, 4}, false)}, {}, g).empty());
+  EXPECT_EQ(ConsensusRanks(two, {3, 2, 1, 0}), (std::vector<std::int64_t>{2, 1, 4, 3}));
+  EXPECT_TRUE(ConsensusRanks({ranked("off", {1, 2, 3, 4}, false)}, {0, 1, 2, 3}).empty());
 }
 
 TEST(ConsensusTest, CriticalNodesCountCallSitesFilesAndNeighbours) {
@@ -39,7 +38,7 @@ TEST(ConsensusTest, CriticalNodesCountCallSitesFilesAndNeighbours) {
       {"a", "b", "c", "d"}, {"a->b", "c->b", "c->b", "d->b:IMPORTS", "b->c", "b->d"});
   const std::vector<ScorerRanking> rankings = {ranked("s1", {3, 1, 2, 4}),
                                                ranked("s2", {4, 1, 3, 2})};
-  const std::vector<std::int64_t> consensus = ConsensusRanks(rankings, {}, g);
+  const std::vector<std::int64_t> consensus = ConsensusRanks(rankings, {0, 1, 2, 3});
   ASSERT_EQ(consensus, (std::vector<std::int64_t>{4, 1, 2, 3}));
   const std::vector<CriticalNode> critical = CriticalNodes(rankings, consensus, g, 2);
   ASSERT_EQ(critical.size(), 2u);

@@ -187,7 +187,7 @@ void WriteCritical(HtmlWriter& w) {
   w.out += "<p class=\"note\">The first " + std::to_string(r.critical.size()) +
            " by consensus of the " + std::to_string(ran) +
            " scorers that ran: the median of each node's ranks, ties broken by unblended "
-           "PageRank's rank. \"Top lists\": in how many scorers' top " +
+           "PageRank's order. \"Top lists\": in how many scorers' top " +
            std::to_string(r.manifest.options.top) + " it stands.</p>\n";
   w.out +=
       "<table class=\"sortable critical\"><caption>Most critical by consensus</caption><thead>"

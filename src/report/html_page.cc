@@ -242,18 +242,20 @@ std::string NodeAnchor(const std::string& id) {
 
 namespace {
 
-// Every section from the header to the run manifest, in page order.
-void writeBody(HtmlWriter& w) {
+// Every section from the header to the run manifest, in page order. With `nodesOnly` only the
+// sections that mention nodes are written (to find them; the page is not kept).
+void writeBody(HtmlWriter& w, bool nodesOnly) {
   writeHeader(w);
   WriteCritical(w);
   WriteChanges(w);
-  WriteFilesAndDirectories(w);
+  if (!nodesOnly) WriteFilesAndDirectories(w);
   WriteHotspots(w);
   WriteNeighbourhoods(w);
   writeRankings(w);
-  WriteWhere(w);
+  if (!nodesOnly) WriteWhere(w);
   WriteDiagnostics(w);
   WriteWhy(w);
+  if (nodesOnly) return;
   WriteNodes(w);
   writeManifest(w);
 }
@@ -265,7 +267,7 @@ std::string RenderPage(const Report& report, const graph::Graph& g, const std::s
   std::unordered_map<NodeIndex, std::string> labels;
   {
     HtmlWriter dry(report, g);
-    writeBody(dry);
+    writeBody(dry, true);
     labels = ShortLabels(g, std::vector<NodeIndex>(dry.mentioned.begin(), dry.mentioned.end()));
   }
   HtmlWriter w(report, g);
@@ -281,7 +283,7 @@ std::string RenderPage(const Report& report, const graph::Graph& g, const std::s
   w.out += "<style>";
   w.out += PageStyle();
   w.out += "</style>\n</head>\n<body>\n";
-  writeBody(w);
+  writeBody(w, false);
   w.out +=
       "<p id=\"script-status\" class=\"note\">The tables are in the order written; the "
       "page's script, which sorts and filters them, has not run.</p>\n";

@@ -20,6 +20,8 @@ namespace corvane::report {
 // sequence.
 std::string ClipText(const std::string& s, std::size_t chars);
 
+inline constexpr std::size_t kLabelChars = 40;
+
 class HtmlWriter {
  public:
   HtmlWriter(const Report& r, const graph::Graph& g) : report(r), graph(g) {}
@@ -28,8 +30,9 @@ class HtmlWriter {
   void Text(std::string_view t);
   void Attr(std::string_view t);
   // <a href="#node-..." title="id">label</a>; the node joins the "Nodes" table. A label longer
-  // than `maxChars` code points is cut (see ClipText).
-  void NodeLink(NodeIndex v, std::size_t maxChars = 0);
+  // than `maxChars` code points is cut (see ClipText), so that no table cell grows past two
+  // lines; the title keeps the identifier.
+  void NodeLink(NodeIndex v, std::size_t maxChars = kLabelChars);
   // The node's short label (its identifier until the labels are set).
   const std::string& Label(NodeIndex v) const;
   // The anchor of the node's row in the "Nodes" table, without '#'.

@@ -76,6 +76,7 @@ struct ScorerRanking {
   std::string reason;  // why it did not run
   algorithms::Scores scores;
   std::vector<std::int64_t> ranks;  // competition rank of every node (when it ran)
+  std::vector<NodeIndex> order;     // every node, best first, equal scores by identifier
   std::vector<RankedNode> top;
   bool tieAtCutoff = false;      // nodes below the cut share the last listed score
   std::int64_t tiedBeyond = 0;   // how many such nodes were left out

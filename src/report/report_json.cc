@@ -292,7 +292,9 @@ class Encoder {
     w_.Key("critical");
     w_.BeginObject();
     w_.Key("aggregation");
-    w_.String("median rank over the scorers that ran; ties by unblended PageRank rank, then id");
+    w_.String(
+        "median rank over the scorers that ran; ties in unblended PageRank order (the first "
+        "scorer's when PageRank did not run), equal scores by id");
     w_.Key("nodes");
     w_.BeginArray();
     for (const CriticalNode& c : r_.critical) {

@@ -156,7 +156,12 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     DescribeFile(path, info);  // an unreadable file is shown without a digest
     m.inputs.push_back(std::move(info));
   };
-  describe("nodes", o.nodesFile);
+  {
+    InputFileInfo info;
+    info.role = "nodes";
+    DescribeNodesFile(o.nodesFile, g, info, report.lines);  // lines for file:line links
+    m.inputs.push_back(std::move(info));
+  }
   describe("edges", o.edgesFile);
   if (!o.gitFile.empty() && base::QueryPath(o.gitFile) == base::PathStatus::kExists) {
     describe("git", o.gitFile);
@@ -171,7 +176,6 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     const std::size_t at = text.find("Warning: skipped ") + 17;
     m.edgesSkipped = std::strtoll(text.c_str() + at, nullptr, 10);
   }
-  report.lines = ReadNodeLines(o.nodesFile, g);  // for file:line in the critical list
   m.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                  std::chrono::steady_clock::now() - start)
                  .count();
