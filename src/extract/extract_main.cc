@@ -1,4 +1,12 @@
-// corvane-extract: the dependency graph of a C/C++ code base from its compilation database.
+// corvane-extract: the dependency graph of a code base. C and C++ come from a compilation
+// database through libclang (worker processes); Python and the other tree-sitter languages from
+// the files under the root (worker threads, see sources/). One graph holds them all.
+//
+// With -p and no -lang the run is the C/C++ run it always was: same root, same output, same
+// messages. Without -p, the root is -root, else the top of the git work tree holding the current
+// directory, else the current directory; every registered language with files under it is read,
+// and C/C++ too when <root>/compile_commands.json or <root>/build/compile_commands.json exists.
+// -lang restricts the languages ("cpp" names C and C++).
 //
 // The units are sorted by source path before they are handed to the workers, and the merge does
 // not depend on the order results come back in, so the output files are the same bytes for any
@@ -45,6 +53,9 @@
 #include "extract/graph_merge.h"
 #include "extract/progress.h"
 #include "extract/shards.h"
+#include "extract/sources/languages.h"
+#include "extract/sources/source_files.h"
+#include "extract/sources/source_run.h"
 #include "extract/unit_cache.h"
 
 namespace corvane::extract {
@@ -70,7 +81,13 @@ struct Options {
   bool noCache = false;
   std::string shard;
   bool merge = false;
+  std::string languages;
+  std::string unresolved;
+  std::vector<std::string> pythonPath;
+  bool keepGenerated = false;
 };
+
+constexpr std::string_view kCppLanguage = "cpp";
 
 base::Result<std::array<bool, kEdgeKindCount>> parseKinds(const std::string& text) {
   std::array<bool, kEdgeKindCount> kinds{};
@@ -275,9 +292,24 @@ int merge(const Options& options, const std::vector<std::string>& dirs, std::ost
   return options.strict && unitsWithErrors > 0 ? cli::kFatalStatus : 0;
 }
 
-int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, std::ostream& err,
-        bool errIsTerminal) {
-  std::string database = options.database;
+std::int64_t jobCount(const Options& options) {
+  if (!options.jobsGiven) return std::max<long>(1, ::sysconf(_SC_NPROCESSORS_ONLN));
+  return options.jobs;
+}
+
+// The C/C++ part of a run: the units of the database, indexed by worker processes (or taken from
+// the cache) and added to `merger`; with -shard, written to the shard file instead.
+struct ClangOutcome {
+  std::string summary;
+  std::size_t unitsWithErrors = 0;
+  bool wroteShard = false;
+};
+
+// Returns the exit status of a fatal error, or nothing when the units were merged (or written as
+// a shard). `fixedRoot`, when not empty, is the root the whole run already chose.
+std::optional<int> indexDatabase(const Options& options, std::string database,
+                                 const std::string& fixedRoot, GraphMerger& merger,
+                                 std::ostream& err, bool errIsTerminal, ClangOutcome& outcome) {
   if (base::QueryPath(database + "/compile_commands.json") == base::PathStatus::kExists &&
       std::filesystem::is_directory(database)) {
     database += "/compile_commands.json";
@@ -303,7 +335,9 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
   IndexSettings settings;
   settings.excludes = options.excludes;
   settings.external = options.external;
-  if (!options.root.empty()) {
+  if (!fixedRoot.empty()) {
+    settings.root = fixedRoot;
+  } else if (!options.root.empty()) {
     settings.root = realPath(options.root);
     if (settings.root.empty() || !std::filesystem::is_directory(settings.root)) {
       return cli::Fatal(err, "Error: root directory not found: " + options.root);
@@ -432,8 +466,7 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
   }
   if (!notes.empty()) cli::WriteText(err, notes);
 
-  std::int64_t jobs = options.jobs;
-  if (!options.jobsGiven) jobs = std::max<long>(1, ::sysconf(_SC_NPROCESSORS_ONLN));
+  std::int64_t jobs = jobCount(options);
   Progress progress(err, toIndex.size(), errIsTerminal, !options.quiet);
   std::vector<CompileCommand> work;
   work.reserve(toIndex.size());
@@ -528,18 +561,209 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
       return cli::Fatal(err, "Error writing output: " + error.Text());
     }
     summary += "Wrote " + path + "\n";
+    outcome.wroteShard = true;
   } else {
     summary += unitLines(shown, facts, unitsWithErrors);
-    GraphMerger merger(kinds);
     for (UnitFacts& f : results) merger.Add(std::move(f));
-    ExtractedGraph graph = merger.Finish();
-    base::Result<std::string> wrote = writeGraph(options.output, graph);
-    if (!wrote.ok()) return cli::Fatal(err, "Error writing output: " + wrote.error().Text());
-    summary += graphLines(graph);
-    summary += *wrote;
+  }
+  outcome.summary = std::move(summary);
+  outcome.unitsWithErrors = unitsWithErrors;
+  return std::nullopt;
+}
+
+// Writes both files and adds the "Nodes", "Edges" and "Wrote" lines to `summary`; the exit status
+// of a failure, or nothing.
+std::optional<int> finishGraph(const Options& options, GraphMerger& merger, std::string& summary,
+                               std::ostream& err) {
+  ExtractedGraph graph = merger.Finish();
+  base::Result<std::string> wrote = writeGraph(options.output, graph);
+  if (!wrote.ok()) return cli::Fatal(err, "Error writing output: " + wrote.error().Text());
+  summary += graphLines(graph);
+  summary += *wrote;
+  return std::nullopt;
+}
+
+// The C/C++ run of a -p without -lang, exactly as it has always been.
+int runDatabase(const Options& options, const std::array<bool, kEdgeKindCount>& kinds,
+                std::ostream& err, bool errIsTerminal) {
+  GraphMerger merger(kinds);
+  ClangOutcome clang;
+  if (std::optional<int> status =
+          indexDatabase(options, options.database, "", merger, err, errIsTerminal, clang)) {
+    return *status;
+  }
+  std::string summary = std::move(clang.summary);
+  if (!clang.wroteShard) {
+    if (std::optional<int> status = finishGraph(options, merger, summary, err)) return *status;
   }
   cli::WriteText(err, summary);
-  return options.strict && unitsWithErrors > 0 ? cli::kFatalStatus : 0;
+  return options.strict && clang.unitsWithErrors > 0 ? cli::kFatalStatus : 0;
+}
+
+std::string percent(std::int64_t part, std::int64_t whole) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%",
+                100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  return text;
+}
+
+// The summary lines of the tree-sitter languages.
+std::string sourcesSummary(const SourceRunResult& run, double seconds, std::int64_t jobs) {
+  std::string text;
+  std::map<std::string, std::size_t> perLanguage;
+  for (const auto& [name, stats] : run.languages) perLanguage[name] = stats.files;
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
+  std::int64_t workers = std::max<std::int64_t>(
+      1, std::min<std::int64_t>(
+             jobs, static_cast<std::int64_t>(std::max<std::size_t>(run.filesIndexed, 1))));
+  text += "Indexed " + std::to_string(run.filesIndexed) + " file" +
+          (run.filesIndexed == 1 ? "" : "s") + countsByName(perLanguage) + " in " + elapsed +
+          " s (" + std::to_string(workers) + " worker" + (workers == 1 ? "" : "s") + ")\n";
+  std::size_t leftOut = 0;
+  for (const auto& [reason, count] : run.leftOut) leftOut += count;
+  if (leftOut > 0) {
+    text += "Left out " + std::to_string(leftOut) + " file" + (leftOut == 1 ? "" : "s") +
+            countsByName(run.leftOut) + "\n";
+  }
+  for (bool notParsed : {false, true}) {
+    std::vector<const FileProblem*> listed;
+    std::size_t count = 0;
+    for (const FileProblem& p : run.problems) {
+      if (p.notParsed != notParsed) continue;
+      if (count++ < kErrorsListed) listed.push_back(&p);
+    }
+    if (count == 0) continue;
+    text += std::to_string(count) + " file" + (count == 1 ? "" : "s") +
+            (notParsed ? " not parsed:\n"
+                       : " with syntax errors (indexed as far as the parser got):\n");
+    for (const FileProblem* p : listed) text += "  " + p->path + ": " + p->text + "\n";
+    if (count > listed.size()) text += "  and " + std::to_string(count - listed.size()) + " more\n";
+  }
+  for (const auto& [name, stats] : run.languages) {
+    text += "Resolved call sites, " + name + ": ";
+    text += stats.callSites == 0 ? std::string("none found")
+                                 : percent(stats.resolvedCalls, stats.callSites) + " (" +
+                                       std::to_string(stats.resolvedCalls) + " of " +
+                                       std::to_string(stats.callSites) + ")";
+    text += "\n";
+  }
+  return text;
+}
+
+int runSources(const Options& options, const std::array<bool, kEdgeKindCount>& kinds,
+               std::ostream& err, bool errIsTerminal) {
+  // The languages asked for.
+  bool cppAsked = false;
+  std::vector<const Language*> languages;
+  if (options.languages.empty()) {
+    for (const Language& l : Languages()) languages.push_back(&l);
+  } else {
+    std::size_t start = 0;
+    const std::string& text = options.languages;
+    while (start <= text.size()) {
+      std::size_t comma = text.find(',', start);
+      if (comma == std::string::npos) comma = text.size();
+      std::string word = text.substr(start, comma - start);
+      start = comma + 1;
+      if (word.empty()) continue;
+      if (word == kCppLanguage) {
+        cppAsked = true;
+      } else if (const Language* l = LanguageNamed(word)) {
+        if (std::find(languages.begin(), languages.end(), l) == languages.end()) {
+          languages.push_back(l);
+        }
+      } else {
+        std::string known(kCppLanguage);
+        for (const Language& l2 : Languages()) known += ", " + std::string(l2.name);
+        return cli::Fatal(
+            err, "Error: unknown language " + cli::Quote(word) + " (known: " + known + ")");
+      }
+    }
+    if (!cppAsked && languages.empty()) return cli::Fatal(err, "Error: -lang names no language");
+    if (!options.database.empty() && !cppAsked) {
+      return cli::Fatal(err, "Error: -p names a compilation database but -lang leaves out cpp");
+    }
+  }
+
+  std::string root;
+  if (!options.root.empty()) {
+    root = realPath(options.root);
+    if (root.empty() || !std::filesystem::is_directory(root)) {
+      return cli::Fatal(err, "Error: root directory not found: " + options.root);
+    }
+  } else {
+    std::string cwd = realPath(".");
+    root = gitTop(cwd);
+    if (root.empty()) root = cwd;
+  }
+
+  std::string database = options.database;
+  if (database.empty() && (cppAsked || options.languages.empty())) {
+    for (const char* candidate : {"/compile_commands.json", "/build/compile_commands.json"}) {
+      if (base::QueryPath(root + candidate) == base::PathStatus::kExists) {
+        database = root + candidate;
+        break;
+      }
+    }
+    if (database.empty() && cppAsked) {
+      return cli::Fatal(err,
+                        "Error: -lang cpp needs a compilation database: none named with -p "
+                        "or found at " +
+                            root + "/compile_commands.json or " + root +
+                            "/build/compile_commands.json");
+    }
+  }
+
+  GraphMerger merger(kinds);
+  std::string summary;
+  bool anyErrors = false;
+  if (!database.empty()) {
+    ClangOutcome clang;
+    if (std::optional<int> status =
+            indexDatabase(options, database, root, merger, err, errIsTerminal, clang)) {
+      return *status;
+    }
+    summary += clang.summary;
+    anyErrors = clang.unitsWithErrors > 0;
+  }
+
+  if (!languages.empty()) {
+    base::Result<SourceListing> listing =
+        FindSourceFiles({.root = root, .excludes = options.excludes, .languages = languages});
+    if (!listing.ok()) return cli::Fatal(err, "Error: " + listing.error().Text());
+    if (listing->sources.empty() && listing->leftOut.empty() && database.empty()) {
+      std::string names;
+      for (const Language* l : languages)
+        names += (names.empty() ? "" : ", ") + std::string(l->name);
+      return cli::Fatal(err, "Error: no source files found under " + root +
+                                 " (languages: " + names + "; C/C++ needs a compilation database)");
+    }
+    SourceRunOptions runOptions;
+    runOptions.settings.root = root;
+    runOptions.settings.allFiles = listing->allFiles;
+    runOptions.settings.pythonPath = options.pythonPath;
+    runOptions.settings.external = options.external;
+    runOptions.jobs = static_cast<int>(std::min<std::int64_t>(jobCount(options), 1024));
+    runOptions.keepGenerated = options.keepGenerated;
+    Progress progress(err, listing->sources.size(), errIsTerminal, !options.quiet);
+    SourceRunResult run = RunSourceFrontEnds(*listing, runOptions, merger, progress);
+    progress.Finish();
+    summary += sourcesSummary(run, progress.Elapsed(), runOptions.jobs);
+    anyErrors = anyErrors || !run.problems.empty();
+    if (!options.unresolved.empty()) {
+      std::string lines;
+      for (const std::string& u : run.unresolved) lines += u + "\n";
+      if (base::Error error = base::ReplaceFile(options.unresolved, lines, 0644)) {
+        return cli::Fatal(err, "Error writing output: " + error.Text());
+      }
+      summary += "Wrote " + std::to_string(run.unresolved.size()) + " unresolved call site" +
+                 (run.unresolved.size() == 1 ? "" : "s") + " to " + options.unresolved + "\n";
+    }
+  }
+  if (std::optional<int> status = finishGraph(options, merger, summary, err)) return *status;
+  cli::WriteText(err, summary);
+  return options.strict && anyErrors ? cli::kFatalStatus : 0;
 }
 
 }  // namespace
@@ -547,28 +771,41 @@ int run(const Options& options, const std::array<bool, kEdgeKindCount>& kinds, s
 std::string UsageText(std::string_view argv0) {
   std::string name(argv0);
   std::string text;
-  text += "corvane-extract: The dependency graph of C/C++ code from its compilation database\n\n";
-  text += "Usage: " + name + " -p BUILD_DIR [options]\n";
+  text +=
+      "corvane-extract: The dependency graph of a code base (C/C++ from its compilation\n"
+      "database; Python from its sources)\n\n";
+  text += "Usage: " + name + " [-p BUILD_DIR] [-lang LIST] [options]\n";
   text += "       " + name + " [-o DIR] -merge SHARD_DIR...\n\n";
   text +=
       "INPUT:\n"
-      "  -p string          Build directory holding compile_commands.json, or the file itself\n"
+      "  -p string          Build directory holding compile_commands.json, or the file itself;\n"
+      "                     alone, only C/C++ is read\n"
+      "  -lang string       Languages to read, comma-separated: cpp, python (default: every\n"
+      "                     language with files under the root; cpp when a compilation\n"
+      "                     database is named or found at the root or in its build/)\n"
       "  -root string       Project root: files under it are the project (default: the top of\n"
       "                     the git work tree holding the sources, else the database's "
+      "directory;\n"
+      "                     without -p, the top of the work tree holding the current "
       "directory)\n"
       "  -exclude string    Glob over root-relative paths to leave out (repeatable)\n"
+      "  -keep-generated    Read generated files too (@generated, *_pb2.py)\n"
+      "  -python-path string\n"
+      "                     A directory, relative to the root, to import Python modules from\n"
+      "                     (repeatable)\n"
       "  -external          Keep called code outside the project as \"external\" nodes\n"
       "\n"
       "OUTPUT:\n"
       "  -o string          Directory receiving nodes.json and edges.json (default \".\")\n"
       "  -kinds string      Edge kinds to write (default "
       "\"calls,inherits,contains,imports,dispatches,references\")\n"
+      "  -unresolved string File receiving the call sites no callee was found for\n"
       "\n"
       "RUN:\n"
-      "  -j int             Worker processes (default: the number of cores)\n"
+      "  -j int             Workers (default: the number of cores)\n"
       "  -unit-timeout int  Seconds one translation unit may take before its worker is stopped\n"
       "                     and the unit reported with errors; 0: no limit (default 600)\n"
-      "  -strict            Exit with status 1 when a translation unit had errors\n"
+      "  -strict            Exit with status 1 when a translation unit or file had errors\n"
       "  -quiet             No progress line\n"
       "  -cache string      Directory keeping each unit's facts between runs, so a re-run indexes\n"
       "                     only the units whose sources changed (default: corvane-extract-cache\n"
@@ -577,7 +814,7 @@ std::string UsageText(std::string_view argv0) {
       "\n"
       "MANY MACHINES:\n"
       "  -shard string      K/N: index only the K-th of N slices of the units and write their\n"
-      "                     facts into the -o directory, for a later -merge\n"
+      "                     facts into the -o directory, for a later -merge (with -p alone)\n"
       "  -merge             Merge the shard files in the directories (or files) named after the\n"
       "                     flags into nodes.json and edges.json in the -o directory\n"
       "\n"
@@ -589,6 +826,8 @@ std::string UsageText(std::string_view argv0) {
   text += "  # Three machines each index a third, then one merges them\n";
   text += "  " + name + " -p build -shard 2/3 -o shard2\n";
   text += "  " + name + " -o graph -merge shard1 shard2 shard3\n\n";
+  text += "  # A Python project, from its top directory\n";
+  text += "  " + name + " -o graph\n\n";
   return text;
 }
 
@@ -598,13 +837,24 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
 
   Options options;
   const cli::FlagBinding table[] = {
-      {"p", &options.database},        {"root", &options.root},
-      {"o", &options.output},          {"j", &options.jobs, &options.jobsGiven},
-      {"kinds", &options.kinds},       {"exclude", &options.excludes},
-      {"external", &options.external}, {"strict", &options.strict},
-      {"quiet", &options.quiet},       {"cache", &options.cache},
-      {"no-cache", &options.noCache},  {"shard", &options.shard},
-      {"merge", &options.merge},       {"unit-timeout", &options.unitTimeout},
+      {"p", &options.database},
+      {"root", &options.root},
+      {"o", &options.output},
+      {"j", &options.jobs, &options.jobsGiven},
+      {"kinds", &options.kinds},
+      {"exclude", &options.excludes},
+      {"external", &options.external},
+      {"strict", &options.strict},
+      {"quiet", &options.quiet},
+      {"cache", &options.cache},
+      {"no-cache", &options.noCache},
+      {"shard", &options.shard},
+      {"merge", &options.merge},
+      {"unit-timeout", &options.unitTimeout},
+      {"lang", &options.languages},
+      {"unresolved", &options.unresolved},
+      {"python-path", &options.pythonPath},
+      {"keep-generated", &options.keepGenerated},
   };
   cli::ParseOutcome parsed = cli::ParseFlagList(rest, table);
   if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
@@ -630,9 +880,10 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
           err, "Error: -shard must be K/N with 1 <= K <= N, got " + cli::Quote(options.shard));
     }
   }
-  if (options.database.empty()) {
-    cli::WriteText(err, "Error: -p is required\n\n" + UsageText(argv0));
-    return cli::kFatalStatus;
+  if (!options.shard.empty() && (options.database.empty() || !options.languages.empty())) {
+    return cli::Fatal(err,
+                      "Error: -shard splits the units of a compilation database; use it with -p "
+                      "and no -lang");
   }
   if (options.jobsGiven && options.jobs < 1) {
     return cli::Fatal(err, "Error: -j must be at least 1, got " + std::to_string(options.jobs));
@@ -643,7 +894,15 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
   }
   base::Result<std::array<bool, kEdgeKindCount>> kinds = parseKinds(options.kinds);
   if (!kinds.ok()) return cli::Fatal(err, "Error: " + kinds.error().Text());
-  return run(options, *kinds, err, errIsTerminal);
+  if (!options.database.empty() && options.languages.empty()) {
+    if (!options.unresolved.empty()) {
+      return cli::Fatal(err,
+                        "Error: -unresolved counts the call sites of the tree-sitter "
+                        "languages; with -p alone there are none (add -lang cpp,python)");
+    }
+    return runDatabase(options, *kinds, err, errIsTerminal);
+  }
+  return runSources(options, *kinds, err, errIsTerminal);
 }
 
 }  // namespace corvane::extract

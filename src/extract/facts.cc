@@ -103,6 +103,7 @@ std::string EncodeFacts(const UnitFacts& facts) {
   w.Str(facts.mainFile);
   w.Int(static_cast<std::int64_t>(facts.projectFiles.size()));
   for (const std::string& f : facts.projectFiles) w.Str(f);
+  w.Str(facts.language);
   w.Int(static_cast<std::int64_t>(facts.decls.size()));
   for (const DeclFact& d : facts.decls) {
     w.Str(d.key);
@@ -113,6 +114,7 @@ std::string EncodeFacts(const UnitFacts& facts) {
     w.Str(d.kind);
     w.Str(d.file);
     w.Str(d.parentKey);
+    w.Str(d.language);
     w.Int(d.line);
     w.Int(d.endLine);
     w.Int(d.isDefinition);
@@ -130,6 +132,7 @@ std::string EncodeFacts(const UnitFacts& facts) {
     w.Int(r.column);
     w.Int(r.spellingLine);
     w.Int(r.spellingColumn);
+    w.Str(r.via);
   }
   w.Int(facts.errorCount);
   w.Str(facts.firstError);
@@ -154,12 +157,12 @@ bool DecodeFacts(std::string_view bytes, UnitFacts& facts) {
   for (std::string& f : facts.projectFiles) {
     if (!r.Str(f)) return false;
   }
-  if (!r.Count(n)) return false;
+  if (!r.Str(facts.language) || !r.Count(n)) return false;
   facts.decls.resize(n);
   for (DeclFact& d : facts.decls) {
     if (!r.Str(d.key) || !r.Str(d.id) || !r.Str(d.name) || !r.Str(d.usr) || !r.Str(d.nodeType) ||
-        !r.Str(d.kind) || !r.Str(d.file) || !r.Str(d.parentKey) || !r.Int(d.line) ||
-        !r.Int(d.endLine) || !r.Bool(d.isDefinition) || !r.Bool(d.isVirtual) ||
+        !r.Str(d.kind) || !r.Str(d.file) || !r.Str(d.parentKey) || !r.Str(d.language) ||
+        !r.Int(d.line) || !r.Int(d.endLine) || !r.Bool(d.isDefinition) || !r.Bool(d.isVirtual) ||
         !r.Bool(d.isInternal)) {
       return false;
     }
@@ -170,7 +173,7 @@ bool DecodeFacts(std::string_view bytes, UnitFacts& facts) {
     std::int64_t kind = 0;
     if (!r.Str(f.sourceKey) || !r.Str(f.targetKey) || !r.Str(f.siteFile) || !r.Int(kind) ||
         kind < 0 || kind >= kEdgeKindCount || !r.Bool(f.dynamic) || !r.Int(f.line) ||
-        !r.Int(f.column) || !r.Int(f.spellingLine) || !r.Int(f.spellingColumn)) {
+        !r.Int(f.column) || !r.Int(f.spellingLine) || !r.Int(f.spellingColumn) || !r.Str(f.via)) {
       return false;
     }
     f.kind = static_cast<EdgeKind>(kind);

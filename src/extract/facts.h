@@ -22,6 +22,7 @@ struct DeclFact {
   std::string kind;       // "function", "method", "constructor", "class", "struct", ...
   std::string file;       // relative to the root; empty for external entities
   std::string parentKey;  // the class of a method, else empty
+  std::string language;   // "python", ...: written as the node's "language"; empty for C/C++
   std::int64_t line = 0;
   std::int64_t endLine = 0;
   bool isDefinition = false;
@@ -56,6 +57,7 @@ struct RefFact {
   std::int64_t column = 0;
   std::int64_t spellingLine = 0;
   std::int64_t spellingColumn = 0;
+  std::string via;  // how a call was resolved ("direct", "import", "self", ...); empty for C/C++
 };
 
 // A file a unit read (its main file or an included one) and the SHA-256 digest of the content
@@ -69,6 +71,7 @@ struct InputFile {
 struct UnitFacts {
   std::string mainFile;                   // relative to the root (absolute when outside it)
   std::vector<std::string> projectFiles;  // every project file the unit read
+  std::string language;                   // the language of those files; empty for C/C++
   std::vector<DeclFact> decls;
   std::vector<RefFact> refs;
   std::int64_t errorCount = 0;

@@ -9,6 +9,7 @@ UnitFacts sample() {
   UnitFacts f;
   f.mainFile = "src/a.cc";
   f.projectFiles = {"src/a.cc", "include/a.h"};
+  f.language = "python";
   f.decls.push_back(DeclFact{.key = "c:@F@f#",
                              .id = "f()",
                              .name = "f",
@@ -17,6 +18,7 @@ UnitFacts sample() {
                              .kind = "function",
                              .file = "src/a.cc",
                              .parentKey = "",
+                             .language = "python",
                              .line = 3,
                              .endLine = 9,
                              .isDefinition = true,
@@ -30,7 +32,8 @@ UnitFacts sample() {
                            .line = 4,
                            .column = 7,
                            .spellingLine = 1,
-                           .spellingColumn = 2});
+                           .spellingColumn = 2,
+                           .via = "import"});
   f.errorCount = 2;
   f.firstError = "src/a.cc:1:1: error: x";
   f.unknownFlags = {"unknown argument: '-fx'"};
@@ -50,6 +53,9 @@ TEST(FactsTest, RoundTripsAndRejectsEveryTruncation) {
   EXPECT_TRUE(back.refs[0].dynamic);
   EXPECT_TRUE(back.missedFile);
   EXPECT_EQ(back.inputs, sample().inputs);
+  EXPECT_EQ(back.refs[0].via, "import");
+  EXPECT_EQ(back.decls[0].language, "python");
+  EXPECT_EQ(back.language, "python");
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     EXPECT_FALSE(DecodeFacts(std::string_view(bytes).substr(0, cut), back)) << cut;
   }

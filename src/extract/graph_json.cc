@@ -33,8 +33,14 @@ std::string EncodeNodes(const ExtractedGraph& graph) {
       }
       w.Key("kind");
       w.String(n.kind);
-      w.Key("usr");
-      w.String(n.usr);
+      if (!n.language.empty()) {
+        w.Key("language");
+        w.String(n.language);
+      }
+      if (!n.usr.empty()) {
+        w.Key("usr");
+        w.String(n.usr);
+      }
       if (n.isVirtual) {
         w.Key("virtual");
         w.Bool(true);
@@ -46,6 +52,10 @@ std::string EncodeNodes(const ExtractedGraph& graph) {
     } else {
       w.Key("kind");
       w.String(n.kind);
+      if (!n.language.empty()) {
+        w.Key("language");
+        w.String(n.language);
+      }
     }
     w.EndObject();
     w.EndObject();
@@ -80,6 +90,10 @@ std::string EncodeEdges(const ExtractedGraph& graph) {
     if (e.dynamic) {
       w.Key("dynamic");
       w.Bool(true);
+    }
+    if (!e.via.empty()) {
+      w.Key("via");
+      w.String(e.via);
     }
     w.EndObject();
     w.EndObject();

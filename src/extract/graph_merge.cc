@@ -34,12 +34,16 @@ struct Building {
 }  // namespace
 
 void GraphMerger::Add(UnitFacts facts) {
-  for (std::string& f : facts.projectFiles) files_.insert(std::move(f));
+  for (std::string& f : facts.projectFiles) {
+    if (!facts.language.empty()) fileLanguages_.emplace(f, facts.language);
+    files_.insert(std::move(f));
+  }
   std::unordered_map<std::string, std::string> definedHere;
   for (DeclFact& d : facts.decls) {
     if (d.isDefinition && d.nodeType != "external") definedHere.emplace(d.key, d.file);
     decls_.insert(DeclKey{d.key, d.file, d.id, d.name, d.nodeType, d.kind, d.usr, d.parentKey,
-                          d.line, d.endLine, d.isDefinition, d.isVirtual, d.isInternal});
+                          d.language, d.line, d.endLine, d.isDefinition, d.isVirtual,
+                          d.isInternal});
   }
   for (RefFact& r : facts.refs) {
     if (!kinds_[static_cast<std::size_t>(r.kind)]) continue;
@@ -50,7 +54,7 @@ void GraphMerger::Add(UnitFacts facts) {
     }
     refs_.insert(SiteKey{std::move(r.sourceKey), std::move(r.targetKey), std::move(sourceIn),
                          std::move(targetIn), std::move(r.siteFile), r.kind, r.dynamic, r.line,
-                         r.column, r.spellingLine, r.spellingColumn});
+                         r.column, r.spellingLine, r.spellingColumn, std::move(r.via)});
   }
 }
 
@@ -65,6 +69,9 @@ ExtractedGraph GraphMerger::Finish() {
     b.node.name = slash == std::string::npos ? f : f.substr(slash + 1);
     b.node.filePath = f;
     b.node.kind = "file";
+    if (auto lang = fileLanguages_.find(f); lang != fileLanguages_.end()) {
+      b.node.language = lang->second;
+    }
     b.hasDefinition = true;
     fileNodes.emplace(f, nodes.size());
     nodes.push_back(std::move(b));
@@ -111,6 +118,7 @@ ExtractedGraph GraphMerger::Finish() {
       b.node.filePath = place->file;
       b.node.kind = place->kind;
       b.node.usr = place->usr;
+      b.node.language = place->language;
       b.node.line = place->line;
       b.node.endLine = place->endLine;
       b.hasDefinition = place->isDefinition;
@@ -139,7 +147,12 @@ ExtractedGraph GraphMerger::Finish() {
 
   auto resolve = [&](const std::string& key, const std::string& definedIn) -> std::int64_t {
     auto it = entities.find(key);
-    if (it == entities.end()) return -1;
+    if (it == entities.end()) {
+      // Code that runs when a module is loaded (a Python module's top level) has the file
+      // itself as its source.
+      auto file = fileNodes.find(key);
+      return file == fileNodes.end() ? -1 : static_cast<std::int64_t>(file->second);
+    }
     const std::map<std::string, std::size_t>& parts = it->second;
     if (auto exact = parts.find(definedIn); exact != parts.end()) {
       return static_cast<std::int64_t>(exact->second);
@@ -157,6 +170,7 @@ ExtractedGraph GraphMerger::Finish() {
     std::string siteFile;
     std::int64_t line, column, spellingLine, spellingColumn;
     bool dynamic;
+    std::string via;
   };
   std::vector<Pending> pending;
   for (const SiteKey& r : refs_) {
@@ -170,7 +184,7 @@ ExtractedGraph GraphMerger::Finish() {
     }
     if (s < 0 || t < 0) continue;
     pending.push_back({static_cast<std::size_t>(s), static_cast<std::size_t>(t), r.kind, r.siteFile,
-                       r.line, r.column, r.spellingLine, r.spellingColumn, r.dynamic});
+                       r.line, r.column, r.spellingLine, r.spellingColumn, r.dynamic, r.via});
   }
   if (kinds_[static_cast<std::size_t>(EdgeKind::kContains)]) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -179,13 +193,13 @@ ExtractedGraph GraphMerger::Finish() {
       std::int64_t file = fileNode(b.node.filePath);
       if (b.hasDefinition && file >= 0) {
         pending.push_back({static_cast<std::size_t>(file), i, EdgeKind::kContains, b.node.filePath,
-                           b.node.line, 0, 0, 0, false});
+                           b.node.line, 0, 0, 0, false, ""});
       }
       if (!b.parentKey.empty()) {
         std::int64_t owner = resolve(b.parentKey, b.definedIn);
         if (owner >= 0) {
           pending.push_back({static_cast<std::size_t>(owner), i, EdgeKind::kContains,
-                             b.node.filePath, b.node.line, 0, 0, 0, false});
+                             b.node.filePath, b.node.line, 0, 0, 0, false, ""});
         }
       }
     }
@@ -196,9 +210,9 @@ ExtractedGraph GraphMerger::Finish() {
   ExtractedGraph graph;
   auto order = [&](const Pending& a, const Pending& b) {
     return std::tie(nodes[a.source].node.id, nodes[a.target].node.id, a.kind, a.siteFile, a.line,
-                    a.column, a.spellingLine, a.spellingColumn, a.dynamic) <
+                    a.column, a.spellingLine, a.spellingColumn, a.dynamic, a.via) <
            std::tie(nodes[b.source].node.id, nodes[b.target].node.id, b.kind, b.siteFile, b.line,
-                    b.column, b.spellingLine, b.spellingColumn, b.dynamic);
+                    b.column, b.spellingLine, b.spellingColumn, b.dynamic, b.via);
   };
   std::sort(pending.begin(), pending.end(), order);
   for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -207,8 +221,8 @@ ExtractedGraph GraphMerger::Finish() {
     if (!kinds_[static_cast<std::size_t>(p.kind)]) continue;
     nodes[p.source].used = true;
     nodes[p.target].used = true;
-    graph.edges.push_back(
-        {nodes[p.source].node.id, nodes[p.target].node.id, p.kind, p.line, p.column, p.dynamic});
+    graph.edges.push_back({nodes[p.source].node.id, nodes[p.target].node.id, p.kind, p.line,
+                           p.column, p.dynamic, p.via});
   }
   for (Building& b : nodes) {
     if (!b.onDemand || b.used) graph.nodes.push_back(std::move(b.node));

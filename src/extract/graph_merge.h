@@ -23,6 +23,7 @@ struct OutputNode {
   std::string filePath;
   std::string kind;
   std::string usr;
+  std::string language;  // empty for C/C++
   std::int64_t line = 0;
   std::int64_t endLine = 0;
   bool isVirtual = false;
@@ -36,6 +37,7 @@ struct OutputEdge {
   std::int64_t line = 0;
   std::int64_t column = 0;
   bool dynamic = false;
+  std::string via;  // empty for C/C++
 };
 
 struct ExtractedGraph {
@@ -58,10 +60,11 @@ class GraphMerger {
     EdgeKind kind;
     bool dynamic;
     std::int64_t line, column, spellingLine, spellingColumn;
+    std::string via;
     auto operator<=>(const SiteKey&) const = default;
   };
   struct DeclKey {
-    std::string key, file, id, name, nodeType, kind, usr, parentKey;
+    std::string key, file, id, name, nodeType, kind, usr, parentKey, language;
     std::int64_t line, endLine;
     bool isDefinition, isVirtual, isInternal;
     auto operator<=>(const DeclKey&) const = default;
@@ -69,6 +72,7 @@ class GraphMerger {
 
   std::array<bool, kEdgeKindCount> kinds_;
   std::set<std::string> files_;
+  std::map<std::string, std::string> fileLanguages_;
   std::set<DeclKey> decls_;
   std::set<SiteKey> refs_;
 };

@@ -20,6 +20,7 @@ DeclFact decl(std::string key, std::string id, std::string file, std::int64_t li
                   .kind = "function",
                   .file = std::move(file),
                   .parentKey = "",
+                  .language = "",
                   .line = line,
                   .endLine = line,
                   .isDefinition = def,
@@ -35,7 +36,8 @@ RefFact call(std::string from, std::string to, std::int64_t line, std::int64_t c
                  .line = line,
                  .column = column,
                  .spellingLine = line,
-                 .spellingColumn = column};
+                 .spellingColumn = column,
+                 .via = ""};
 }
 
 std::string edgesOf(const ExtractedGraph& g) {

@@ -104,7 +104,32 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OutputUnderAFile",
                   "[]",
                   {"-p", "db.json", "-o", "db.json/out"},
-                  "Error writing output: mkdir db.json/out: not a directory"}),
+                  "Error writing output: mkdir db.json/out: not a directory"},
+        // Without -p: the languages and the files under the root.
+        ErrorCase{"NoSourceFiles",
+                  nullptr,
+                  {"-quiet"},
+                  "Error: no source files found under $D (languages: python; C/C++ needs a "
+                  "compilation database)"},
+        ErrorCase{"UnknownLanguage",
+                  nullptr,
+                  {"-lang", "python,cobol"},
+                  "Error: unknown language \"cobol\" (known: cpp, python)"},
+        ErrorCase{"NoLanguage", nullptr, {"-lang", ","}, "Error: -lang names no language"},
+        ErrorCase{"CppWithoutDatabase",
+                  nullptr,
+                  {"-lang", "cpp"},
+                  "Error: -lang cpp needs a compilation database: none named with -p or found "
+                  "at $D/compile_commands.json or $D/build/compile_commands.json"},
+        ErrorCase{"DatabaseLeftOutByLang",
+                  "[]",
+                  {"-p", "db.json", "-lang", "python"},
+                  "Error: -p names a compilation database but -lang leaves out cpp"},
+        ErrorCase{"UnresolvedWithDatabaseAlone",
+                  "[]",
+                  {"-p", "db.json", "-unresolved", "u.txt"},
+                  "Error: -unresolved counts the call sites of the tree-sitter languages; with -p "
+                  "alone there are none (add -lang cpp,python)"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 // Entries and units the run goes on without: the warnings and the summary, exactly. Every
@@ -216,14 +241,12 @@ TEST(ExtractCommandLineTest, SyntaxErrorAndMissingDatabaseShowUsage) {
   RunOutput r = RunCorvane({"-p", "x", "-j", "two"}, options, "corvane-extract");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "invalid value \"two\" for flag -j: parse error");
-  EXPECT_NE(r.err.find("Usage: corvane-extract -p BUILD_DIR [options]"), std::string::npos);
-  r = RunCorvane({"-quiet"}, options, "corvane-extract");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n")), "Error: -p is required");
+  EXPECT_NE(r.err.find("Usage: corvane-extract [-p BUILD_DIR] [-lang LIST] [options]"),
+            std::string::npos);
   r = RunCorvane({"-help"}, options, "corvane-extract");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-            "corvane-extract: The dependency graph of C/C++ code from its compilation database");
+            "corvane-extract: The dependency graph of a code base (C/C++ from its compilation");
 }
 
 // An entry whose source is gone is a warning, and so are entries outside the root; the run goes

@@ -144,6 +144,13 @@ TEST_F(ExtractShardsTest, SetsThatDoNotBelongTogetherAreRefused) {
                           "Error: -merge needs the directories (or files) of the shards"));
   EXPECT_TRUE(IsFatalLine(Extract({"-p", "build", "-merge", "s1"}, dir).err,
                           "Error: -merge reads shards; -p and -shard belong to the shard runs"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-shard", "1/3"},
+        std::vector<std::string>{"-p", "build", "-lang", "cpp,python", "-shard", "1/3"}}) {
+    EXPECT_TRUE(IsFatalLine(Extract(args, dir).err,
+                            "Error: -shard splits the units of a compilation database; use it "
+                            "with -p and no -lang"));
+  }
 }
 
 }  // namespace
