@@ -20,8 +20,11 @@ for ((r = 1; r <= rounds; r++)); do
     binary=$old
     if [ "$label" = new ]; then binary=$new; fi
     load=$(cut -d' ' -f1-3 /proc/loadavg)
+    # A build with the cache of unit facts must index every round: -no-cache.
+    nocache=()
+    if "$binary" -h 2>&1 | grep -q -- -no-cache; then nocache=(-no-cache); fi
     /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$binary" -p "$db" -root "$root" -j 2 -quiet \
-      -o "$work/$label" "$@" 2>"$work/err" || true
+      "${nocache[@]}" -o "$work/$label" "$@" 2>"$work/err" || true
     read -r wall user sys rss <"$work/time"
     printf 'round %d %s: %s s wall, %s s CPU, peak RSS %d MB (load average %s); %s\n' "$r" "$label" \
       "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" $((rss / 1024)) "$load" \

@@ -31,8 +31,11 @@ for ((i = 0; i < runs; i++)); do
   order=written
   if [ $((i / 2 % 2)) -eq 1 ]; then input=$work/reversed.json order=reversed; fi
   load=$(cut -d' ' -f1-3 /proc/loadavg)
+  # Every run indexes every unit (-no-cache where the build has the cache of unit facts).
+  nocache=()
+  if "$binary" -h 2>&1 | grep -q -- -no-cache; then nocache=(-no-cache); fi
   /usr/bin/time -f "%e %U %S" -o "$work/time" "$binary" -p "$input" -root "$root" -j "$jobs" \
-    -quiet -o "$work/run$i" "${extra[@]}" 2>"$work/err$i" || true
+    -quiet "${nocache[@]}" -o "$work/run$i" "${extra[@]}" 2>"$work/err$i" || true
   read -r wall user sys <"$work/time"
   same=same
   if [ "$i" -gt 0 ]; then
