@@ -102,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoSourceFiles",
                   nullptr,
                   {"-quiet"},
-                  "Error: no source files found under $D (languages: python; C/C++ needs a "
+                  "Error: no source files found under $D (languages: java, python; C/C++ needs a "
                   "compilation database)"},
         ErrorCase{"UnknownLanguage",
                   nullptr,
                   {"-lang", "python,cobol"},
-                  "Error: unknown language \"cobol\" (known: cpp, python)"},
+                  "Error: unknown language \"cobol\" (known: cpp, java, python)"},
         ErrorCase{"NoLanguage", nullptr, {"-lang", ","}, "Error: -lang names no language"},
         ErrorCase{"CppWithoutDatabase",
                   nullptr,

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "extract/java/java_front_end.h"
 #include "extract/python/python_front_end.h"
 
 extern "C" const TSLanguage* tree_sitter_python(void);
+extern "C" const TSLanguage* tree_sitter_java(void);
 
 namespace corvane::extract {
 namespace {
@@ -16,6 +18,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 const TSLanguage* pythonGrammar(std::string_view /*path*/) { return tree_sitter_python(); }
+const TSLanguage* javaGrammar(std::string_view /*path*/) { return tree_sitter_java(); }
 
 FileRole classifyPython(std::string_view path, std::string_view head) {
   // Protocol Buffers and gRPC write modules named *_pb2.py and *_pb2_grpc.py.
@@ -28,6 +31,7 @@ FileRole classifyPython(std::string_view path, std::string_view head) {
 const std::vector<Language>& table() {
   static const std::vector<Language> languages = [] {
     std::vector<Language> rows = {
+        {"java", {".java"}, javaGrammar, ClassifyJava, NewJavaFrontEnd},
         {"python", {".py"}, pythonGrammar, classifyPython, NewPythonFrontEnd},
     };
     std::sort(rows.begin(), rows.end(),
