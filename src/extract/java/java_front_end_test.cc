@@ -203,6 +203,115 @@ std::vector<Case> cases() {
        "o.O.run(Object) -> o.O.g(String...) CALLS direct\n"
        "o.O.run(Object) -> o.O.h(Integer) CALLS direct\n"
        "o.O.run(Object) -> o.O.mystery() CALLS direct\n"},
+      {"HierarchyDispatchesAndGenerics",
+       {{{"h/Shapes.java",
+          "package h;\n"
+          "interface Shape { double area(); default String describe() { return name(); }\n"
+          "  String name(); static Shape unit() { return new Square(1); } }\n"
+          "abstract class Base implements Shape { public String name() { return \"base\"; } }\n"
+          "class Square extends Base { Square(int s) {} public double area() { return 1; }\n"
+          "  @Override public String name() { return \"sq\"; } }\n"
+          "class Circle extends Base { public double area() { return 3; } }\n"
+          "class Box<T extends Shape> { T item; double measure() { return item.area(); } }\n"
+          "class Use { void run(Shape s, Base b) { s.area(); b.describe(); Shape.unit();\n"
+          "  new Box<Square>().measure(); } }\n"}}},
+       "h.Base -> h.Shape INHERITS\n"
+       "h.Base.name() -> h.Square.name() DISPATCHES\n"
+       "h.Box.measure() -> h.Shape.area() CALLS type\n"
+       "h.Circle -> h.Base INHERITS\n"
+       "h.Circle.<init>() -> h.Base.<init>() CALLS implicit\n"
+       "h.Shape.area() -> h.Circle.area() DISPATCHES\n"
+       "h.Shape.area() -> h.Square.area() DISPATCHES\n"
+       "h.Shape.describe() -> h.Shape.name() CALLS direct\n"
+       "h.Shape.name() -> h.Base.name() DISPATCHES\n"
+       "h.Shape.name() -> h.Square.name() DISPATCHES\n"
+       "h.Shape.unit() -> h.Square.<init>(int) CALLS new\n"
+       "h.Square -> h.Base INHERITS\n"
+       "h.Square.<init>(int) -> h.Base.<init>() CALLS implicit\n"
+       "h.Use.run(Shape,Base) -> h.Box.<init>() CALLS new\n"
+       "h.Use.run(Shape,Base) -> h.Box.measure() CALLS type\n"
+       "h.Use.run(Shape,Base) -> h.Shape.area() CALLS type\n"
+       "h.Use.run(Shape,Base) -> h.Shape.describe() CALLS type\n"
+       "h.Use.run(Shape,Base) -> h.Shape.unit() CALLS static\n"},
+      {"ConstructorsInitialisersAndNestedClasses",
+       {{{"c/Outer.java",
+          "package c;\n"
+          "class Parent { Parent() {} Parent(int x) {} void hook() {} }\n"
+          "class Outer extends Parent {\n"
+          "  static final Registry REG = Registry.create();\n"
+          "  static { Registry.create(); }\n"
+          "  private final Registry own = new Registry();\n"
+          "  Outer() { this(1); }\n"
+          "  Outer(int x) { super(x); }\n"
+          "  Outer(String s) { }\n"
+          "  class Inner { void poke() { hook(); Outer.this.hook(); } }\n"
+          "  static class Nested { Nested() { new Outer().new Inner().poke(); } }\n"
+          "  void run() {\n"
+          "    Runnable r = new Runnable() { public void run() { hook(); } };\n"
+          "    class Local { void go() { run(); } }\n"
+          "    new Local().go();\n"
+          "  }\n"
+          "}\n"
+          "class Registry { static Registry create() { return new Registry(); } }\n"
+          "enum Op { PLUS { int apply(int a) { return a; } }, MINUS(2);\n"
+          "  Op() {} Op(int k) {} int apply(int a) { return 0; } }\n"
+          "record Point(int x, int y) { Point { check(x); } static void check(int v) {}\n"
+          "  int sum() { return x() + y; } }\n"}}},
+       "c.Op.<clinit>() -> c.Op.<init>() CALLS new\n"
+       "c.Op.<clinit>() -> c.Op.<init>(int) CALLS new\n"
+       "c.Op.PLUS -> c.Op INHERITS\n"
+       "c.Op.apply(int) -> c.Op.PLUS.apply(int) DISPATCHES\n"
+       "c.Outer -> c.Parent INHERITS\n"
+       "c.Outer$Inner.poke() -> c.Parent.hook() CALLS direct\n"
+       "c.Outer$Inner.poke() -> c.Parent.hook() CALLS type\n"
+       "c.Outer$Nested.<init>() -> c.Outer$Inner.<init>() CALLS new\n"
+       "c.Outer$Nested.<init>() -> c.Outer$Inner.poke() CALLS type\n"
+       "c.Outer$Nested.<init>() -> c.Outer.<init>() CALLS new\n"
+       "c.Outer.<clinit>() -> c.Registry.create() CALLS static\n"
+       "c.Outer.<init>() -> c.Outer.<init>(int) CALLS direct\n"
+       "c.Outer.<init>(String) -> c.Parent.<init>() CALLS implicit\n"
+       "c.Outer.<init>(String) -> c.Registry.<init>() CALLS new\n"
+       "c.Outer.<init>(int) -> c.Parent.<init>(int) CALLS direct\n"
+       "c.Outer.<init>(int) -> c.Registry.<init>() CALLS new\n"
+       "c.Outer.run$1.run() -> c.Parent.hook() CALLS direct\n"
+       "c.Outer.run$Local.go() -> c.Outer.run() CALLS direct\n"
+       "c.Outer.run() -> c.Outer.run$Local.<init>() CALLS new\n"
+       "c.Outer.run() -> c.Outer.run$Local.go() CALLS type\n"
+       "c.Point.<init>(int,int) -> c.Point.check(int) CALLS direct\n"
+       "c.Point.sum() -> c.Point.x() CALLS direct\n"
+       "c.Registry.create() -> c.Registry.<init>() CALLS new\n"},
+      {"ReferencesLambdasAndReflection",
+       {{{"r/R.java",
+          "package r;\n"
+          "import java.util.function.Function;\n"
+          "class R {\n"
+          "  static int parse(String s) { return 0; }\n"
+          "  int size() { return 0; }\n"
+          "  R() {}\n"
+          "  void run(java.util.List<String> xs) throws Exception {\n"
+          "    Function<String, Integer> f = R::parse;\n"
+          "    java.util.function.Supplier<R> make = R::new;\n"
+          "    Runnable s = this::size;\n"
+          "    xs.forEach(x -> parse(x));\n"
+          "    Class.forName(\"r.R\").getMethod(\"size\");\n"
+          "    R.class.getDeclaredMethod(\"parse\", String.class);\n"
+          "  }\n"
+          "}\n"}}},
+       "r.R.run(java.util.List) -> r.R.<init>() REFERENCES reference\n"
+       "r.R.run(java.util.List) -> r.R.parse(String) CALLS direct\n"
+       "r.R.run(java.util.List) -> r.R.parse(String) REFERENCES reference\n"
+       "r.R.run(java.util.List) -> r.R.parse(String) REFERENCES reflection\n"
+       "r.R.run(java.util.List) -> r.R.size() REFERENCES reference\n"
+       "r.R.run(java.util.List) -> r.R.size() REFERENCES reflection\n"},
+      {"SameClassInTwoModulesKeptApart",
+       {{{"a/src/main/java/x/Util.java",
+          "package x;\npublic class Util { public static void go() {} }\n"},
+         {"a/src/main/java/x/UseA.java", "package x;\nclass UseA { void f() { Util.go(); } }\n"},
+         {"b/src/main/java/x/Util.java",
+          "package x;\npublic class Util { public static void go() {} }\n"},
+         {"b/src/main/java/x/UseB.java", "package x;\nclass UseB { void f() { Util.go(); } }\n"}}},
+       "x.UseA.f() -> a/src/main/java/x/Util.java:x.Util.go() CALLS static\n"
+       "x.UseB.f() -> b/src/main/java/x/Util.java:x.Util.go() CALLS static\n"},
   };
 }
 
