@@ -68,11 +68,14 @@ struct Call {
 
 class Resolver {
  public:
-  Resolver(const Project& project, std::int32_t file, bool external, FileResult& out)
+  // `file` is the summary itself (its expressions and locals); the project's copy of it has
+  // the same classes and bodies.
+  Resolver(const Project& project, const JavaFile& file, std::int32_t index, bool external,
+           FileResult& out)
       : p_(project),
-        fi_(file),
-        f_(*project.files[static_cast<std::size_t>(file)]),
-        path_(project.paths[static_cast<std::size_t>(file)]),
+        fi_(index),
+        f_(file),
+        path_(project.paths[static_cast<std::size_t>(index)]),
         external_(external),
         out_(out),
         values_(f_.exprs.size()),
@@ -813,22 +816,23 @@ class JavaFrontEnd final : public FrontEnd {
     summaries.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
       summaries.push_back(static_cast<const JavaFile*>(files[i]));
-      index_.emplace(files[i], static_cast<std::int32_t>(i));
+      index_.emplace(paths[i], static_cast<std::int32_t>(i));
     }
     project_.Build(summaries, paths);
   }
 
-  void Resolve(const FileSummary& file, const std::string& /*path*/,
+  void Resolve(const FileSummary& file, const std::string& path,
                FileResult& result) const override {
-    auto it = index_.find(&file);
+    auto it = index_.find(path);
     if (it == index_.end()) return;
-    Resolver(project_, it->second, settings_.external, result).Run();
+    Resolver(project_, static_cast<const JavaFile&>(file), it->second, settings_.external, result)
+        .Run();
   }
 
  private:
   FrontEndSettings settings_;
   Project project_;
-  std::unordered_map<const FileSummary*, std::int32_t> index_;
+  std::unordered_map<std::string, std::int32_t> index_;  // path -> file
 };
 
 }  // namespace

@@ -60,6 +60,7 @@ Extracted extract(const Project& project) {
       out.unresolved.push_back(paths[i] + ":" + std::to_string(u.line) + ": " + u.callee);
     }
     merger.Add(std::move(result.facts));
+    summaries[i].reset();  // as the shared layer does: later files must not need it
   }
   ExtractedGraph graph = merger.Finish();
   for (const OutputEdge& e : graph.edges) {

@@ -101,7 +101,15 @@ bool Type::Primitive() const { return dims == 0 && isPrimitiveName(name); }
 
 void Project::Build(const std::vector<const JavaFile*>& summaries,
                     const std::vector<std::string>& filePaths) {
-  files = summaries;
+  for (const JavaFile* summary : summaries) {
+    JavaFile& copy = copies_.emplace_back();
+    copy.package = summary->package;
+    copy.imports = summary->imports;
+    copy.classes = summary->classes;
+    copy.bodies = summary->bodies;
+    for (Body& b : copy.bodies) b.locals.clear();
+    files.push_back(&copy);
+  }
   paths = filePaths;
   classOf.resize(files.size());
   methodOf.resize(files.size());

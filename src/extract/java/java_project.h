@@ -5,6 +5,7 @@
 #ifndef CORVANE_EXTRACT_JAVA_JAVA_PROJECT_H_
 #define CORVANE_EXTRACT_JAVA_JAVA_PROJECT_H_
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,9 +62,11 @@ struct Place {
 
 class Project {
  public:
+  // Keeps a copy of each file's declarations (not its expressions and locals): the shared layer
+  // frees a file's summary as soon as that file is resolved, while others still look it up.
   void Build(const std::vector<const JavaFile*>& files, const std::vector<std::string>& paths);
 
-  std::vector<const JavaFile*> files;
+  std::vector<const JavaFile*> files;  // the copies
   std::vector<std::string> paths;
   std::vector<ClassInfo> classes;
   std::vector<MethodInfo> methods;
@@ -97,6 +100,7 @@ class Project {
   bool typeParameter(const std::string& simple, const Place& at, std::string& bound,
                      Place& boundPlace) const;
 
+  std::deque<JavaFile> copies_;
   std::unordered_map<std::string, std::vector<std::int32_t>> byCanonical_;
   std::unordered_map<std::string, bool> packages_;
   std::vector<std::string> roots_;  // each file's source root
