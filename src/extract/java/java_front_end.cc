@@ -49,6 +49,51 @@ bool startsUpper(std::string_view name) {
   return !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
 }
 
+// The return types of the library methods that chains most often go through (a builder's
+// append, a string's trim, getClass().getName()), so that the next call in the chain finds its
+// receiver. Any other library call's result is of unknown type.
+std::string libraryReturnType(std::string_view owner, std::string_view name) {
+  if (name == "toString" || name == "name") return "java.lang.String";
+  if (name == "getClass") return "java.lang.Class";
+  if (name == "hashCode" || name == "ordinal") return "int";
+  if (name == "equals") return "boolean";
+  if (owner == "java.lang.Class" &&
+      (name == "getName" || name == "getSimpleName" || name == "getCanonicalName")) {
+    return "java.lang.String";
+  }
+  if ((owner == "java.lang.StringBuilder" || owner == "java.lang.StringBuffer") &&
+      (name == "append" || name == "insert" || name == "reverse" || name == "delete" ||
+       name == "deleteCharAt" || name == "replace")) {
+    return std::string(owner);
+  }
+  if (owner == "java.lang.String") {
+    if (name == "trim" || name == "strip" || name == "substring" || name == "toLowerCase" ||
+        name == "toUpperCase" || name == "replace" || name == "replaceAll" || name == "concat" ||
+        name == "repeat" || name == "formatted" || name == "intern" || name == "valueOf" ||
+        name == "format" || name == "join") {
+      return "java.lang.String";
+    }
+    if (name == "length" || name == "indexOf" || name == "compareTo") return "int";
+    if (name == "charAt") return "char";
+    if (name == "isEmpty" || name == "startsWith" || name == "endsWith" || name == "contains" ||
+        name == "equalsIgnoreCase" || name == "matches" || name == "isBlank") {
+      return "boolean";
+    }
+  }
+  return "";
+}
+
+// The methods every object has (java.lang.Object's) and every enum adds (java.lang.Enum's).
+bool objectMethod(std::string_view name) {
+  return name == "getClass" || name == "hashCode" || name == "equals" || name == "toString" ||
+         name == "clone" || name == "finalize" || name == "notify" || name == "notifyAll" ||
+         name == "wait";
+}
+bool enumMethod(std::string_view name) {
+  return name == "name" || name == "ordinal" || name == "compareTo" || name == "valueOf" ||
+         name == "values" || name == "getDeclaringClass" || name == "describeConstable";
+}
+
 struct Value {
   enum Kind : std::uint8_t { kNone, kInstance, kStatic, kSuper, kPackage };
   Kind kind = kNone;
@@ -399,6 +444,9 @@ class Resolver {
         return v;
       }
       case Value::kStatic:
+        if (object.type.name == "java.lang.System" && (e.name == "out" || e.name == "err")) {
+          return instance(Type{-1, "java.io.PrintStream", 0, false});
+        }
         if (object.type.cls >= 0) {
           if (p_.FieldType(object.type.cls, e.name, t)) return instance(t);
           Type nested = p_.ResolveType(info(object.type.cls).canonical + "." + e.name, placeOf(e));
@@ -538,6 +586,11 @@ class Resolver {
       v.reflected = p_.ClassNamed(expr(e.args[0]).text, fi_);
       return v;
     }
+    if (!call.external.empty()) {
+      std::size_t dot = call.external.rfind('.');
+      std::string t = libraryReturnType(std::string_view(call.external).substr(0, dot), e.name);
+      return t.empty() ? Value{} : instance(Type{-1, t, 0, false});
+    }
     if (call.targets.empty()) return Value{};
     const MethodInfo& m = method(call.targets.front());
     const ClassInfo& owner = info(m.cls);
@@ -665,7 +718,9 @@ class Resolver {
     if (choose(p_.MethodsNamed(t.cls, name), args, call)) return true;
     // Not declared in the project: a library supertype's method, or Object's (or Enum's).
     std::string lib = externalSuper(t.cls);
-    if (lib.empty()) lib = info(t.cls).kind == "enum" ? "java.lang.Enum" : "java.lang.Object";
+    if (lib.empty() && info(t.cls).kind == "enum" && enumMethod(name)) lib = "java.lang.Enum";
+    if (lib.empty() && objectMethod(name)) lib = "java.lang.Object";
+    if (lib.empty()) return false;
     externalCall(lib, name, call);
     return true;
   }
@@ -702,6 +757,7 @@ class Resolver {
               return call;
             }
           }
+          if (objectMethod(e.name)) externalCall("java.lang.Object", e.name, call);
           return call;
         }
         Value object = value(e.object, depth + 1);
