@@ -42,7 +42,7 @@ void GraphMerger::Add(UnitFacts facts) {
   for (DeclFact& d : facts.decls) {
     if (d.isDefinition && d.nodeType != "external") definedHere.emplace(d.key, d.file);
     decls_.insert(DeclKey{d.key, d.file, d.id, d.name, d.nodeType, d.kind, d.usr, d.parentKey,
-                          d.language, d.line, d.endLine, d.isDefinition, d.isVirtual,
+                          d.language, d.annotations, d.line, d.endLine, d.isDefinition, d.isVirtual,
                           d.isInternal});
   }
   for (RefFact& r : facts.refs) {
@@ -119,6 +119,7 @@ ExtractedGraph GraphMerger::Finish() {
       b.node.kind = place->kind;
       b.node.usr = place->usr;
       b.node.language = place->language;
+      b.node.annotations = place->annotations;
       b.node.line = place->line;
       b.node.endLine = place->endLine;
       b.hasDefinition = place->isDefinition;

@@ -31,7 +31,7 @@ void writeModules(TempDir& dir) {
   dir.Write("core/src/main/java/com/acme/store/MemoryStore.java",
             "package com.acme.store;\n"
             "public class MemoryStore implements Store {\n"
-            "  public String get(String key) { return key; }\n"
+            "  @Override public String get(String key) { return key; }\n"
             "}\n");
   dir.Write("app/src/main/java/com/acme/app/App.java",
             "package com.acme.app;\n"
@@ -69,6 +69,11 @@ TEST(ExtractJavaTest, MultiModuleBuildGivesCallsDispatchesAndSummary) {
             "\"com.acme.store.Store.get(String)\",\"target_id\":"
             "\"com.acme.store.MemoryStore.get(String)\",\"type\":\"DISPATCHES\",\"properties\":"
             "{\"line\":3}}]}\n");
+
+  // Annotations are node properties, not edges.
+  EXPECT_NE(ReadFileText(dir.path() + "/nodes.json")
+                .find("\"kind\":\"method\",\"language\":\"java\",\"annotations\":[\"Override\"]"),
+            std::string::npos);
 
   // The same bytes with two workers; -external adds the library callee.
   std::string edges = ReadFileText(dir.path() + "/edges.json");

@@ -173,6 +173,7 @@ class Resolver {
                   p_.classOf[static_cast<std::size_t>(c.file)][static_cast<std::size_t>(d.outer)])]
               .id;
     }
+    fact.annotations = d.annotations;
     fact.line = d.line;
     fact.endLine = d.endLine;
     fact.isDefinition = true;
@@ -193,6 +194,7 @@ class Resolver {
                                               : "method";
     fact.file = p_.paths[static_cast<std::size_t>(c.file)];
     fact.parentKey = c.id;
+    fact.annotations = b.annotations;
     fact.line = b.line;
     fact.endLine = b.endLine;
     fact.isDefinition = true;
