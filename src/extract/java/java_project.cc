@@ -144,8 +144,13 @@ void Project::Build(const std::vector<const JavaFile*>& summaries,
       classOf[f].push_back(static_cast<std::int32_t>(classes.size()));
       classes.push_back(std::move(info));
     }
+    localClasses_.emplace_back();
     for (std::size_t c = 0; c < file.classes.size(); ++c) {
       const ClassDecl& decl = file.classes[c];
+      if (decl.enclosingBody >= 0 && !decl.simple.empty()) {
+        localClasses_.back().emplace(std::to_string(decl.enclosingBody) + "/" + decl.simple,
+                                     classOf[f][c]);
+      }
       if (decl.outer >= 0 && decl.enclosingBody < 0 && !decl.simple.empty()) {
         classes[static_cast<std::size_t>(classOf[f][static_cast<std::size_t>(decl.outer)])]
             .members[decl.simple] = classOf[f][c];
@@ -286,12 +291,10 @@ std::int32_t Project::ClassInScope(const std::string& simple, const Place& at) c
   std::int32_t body = at.body;
   for (int guard = 0; guard < 64 && cls >= 0; ++guard) {
     // Local classes declared in the enclosing body.
-    if (body >= 0) {
-      for (std::size_t c = 0; c < file.classes.size(); ++c) {
-        if (file.classes[c].enclosingBody == body && file.classes[c].simple == simple) {
-          return classOf[static_cast<std::size_t>(at.file)][c];
-        }
-      }
+    const auto& locals = localClasses_[static_cast<std::size_t>(at.file)];
+    if (body >= 0 && !locals.empty()) {
+      auto it = locals.find(std::to_string(body) + "/" + simple);
+      if (it != locals.end()) return it->second;
     }
     const ClassDecl& decl = file.classes[static_cast<std::size_t>(cls)];
     std::int32_t global = classOf[static_cast<std::size_t>(at.file)][static_cast<std::size_t>(cls)];

@@ -101,6 +101,8 @@ class Project {
                      Place& boundPlace) const;
 
   std::deque<JavaFile> copies_;
+  // [file]: "body/simple name" -> class, for classes declared in a method body.
+  std::vector<std::unordered_map<std::string, std::int32_t>> localClasses_;
   std::unordered_map<std::string, std::vector<std::int32_t>> byCanonical_;
   std::unordered_map<std::string, bool> packages_;
   std::vector<std::string> roots_;  // each file's source root
