@@ -773,15 +773,15 @@ std::string UsageText(std::string_view argv0) {
   std::string text;
   text +=
       "corvane-extract: The dependency graph of a code base (C/C++ from its compilation\n"
-      "database; Go and Python from their sources)\n\n";
+      "database; Go, Java and Python from their sources)\n\n";
   text += "Usage: " + name + " [-p BUILD_DIR] [-lang LIST] [options]\n";
   text += "       " + name + " [-o DIR] -merge SHARD_DIR...\n\n";
   text +=
       "INPUT:\n"
       "  -p string          Build directory holding compile_commands.json, or the file itself;\n"
       "                     alone, only C/C++ is read\n"
-      "  -lang string       Languages to read, comma-separated: cpp, go, python (default: every\n"
-      "                     language with files under the root; cpp when a compilation\n"
+      "  -lang string       Languages to read, comma-separated: cpp, go, java, python (default:\n"
+      "                     every language with files under the root; cpp when a compilation\n"
       "                     database is named or found at the root or in its build/)\n"
       "  -root string       Project root: files under it are the project (default: the top of\n"
       "                     the git work tree holding the sources, else the database's "

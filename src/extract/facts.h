@@ -23,6 +23,9 @@ struct DeclFact {
   std::string file;       // relative to the root; empty for external entities
   std::string parentKey;  // the class of a method, else empty
   std::string language;   // "python", ...: written as the node's "language"; empty for C/C++
+  // Java: the annotations on the declaration as written ("Override", "Bean"), written as the
+  // node's "annotations"; not carried by the worker pipe (C/C++ has none).
+  std::vector<std::string> annotations = {};
   std::int64_t line = 0;
   std::int64_t endLine = 0;
   bool isDefinition = false;

@@ -37,6 +37,12 @@ std::string EncodeNodes(const ExtractedGraph& graph) {
         w.Key("language");
         w.String(n.language);
       }
+      if (!n.annotations.empty()) {
+        w.Key("annotations");
+        w.BeginArray();
+        for (const std::string& a : n.annotations) w.String(a);
+        w.EndArray();
+      }
       if (!n.usr.empty()) {
         w.Key("usr");
         w.String(n.usr);

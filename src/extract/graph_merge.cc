@@ -42,8 +42,8 @@ void GraphMerger::Add(UnitFacts facts) {
   for (DeclFact& d : facts.decls) {
     if (d.isDefinition && d.nodeType != "external") definedHere.emplace(d.key, d.file);
     decls_.insert(DeclKey{d.key, d.file, d.id, d.name, d.nodeType, d.kind, d.usr, d.parentKey,
-                          d.language, d.line, d.endLine, d.isDefinition, d.isVirtual, d.isInternal,
-                          d.isTest});
+                          d.language, d.annotations, d.line, d.endLine, d.isDefinition, d.isVirtual,
+                          d.isInternal, d.isTest});
   }
   for (RefFact& r : facts.refs) {
     if (!kinds_[static_cast<std::size_t>(r.kind)]) continue;
@@ -120,6 +120,7 @@ ExtractedGraph GraphMerger::Finish() {
       b.node.kind = place->kind;
       b.node.usr = place->usr;
       b.node.language = place->language;
+      b.node.annotations = place->annotations;
       b.node.line = place->line;
       b.node.endLine = place->endLine;
       b.hasDefinition = place->isDefinition;

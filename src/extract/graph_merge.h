@@ -24,6 +24,7 @@ struct OutputNode {
   std::string kind;
   std::string usr;
   std::string language;  // empty for C/C++
+  std::vector<std::string> annotations;
   std::int64_t line = 0;
   std::int64_t endLine = 0;
   bool isVirtual = false;
@@ -66,6 +67,7 @@ class GraphMerger {
   };
   struct DeclKey {
     std::string key, file, id, name, nodeType, kind, usr, parentKey, language;
+    std::vector<std::string> annotations;
     std::int64_t line, endLine;
     bool isDefinition, isVirtual, isInternal, isTest;
     auto operator<=>(const DeclKey&) const = default;

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "extract/go/go_front_end.h"
+#include "extract/java/java_front_end.h"
 #include "extract/python/python_front_end.h"
 
 extern "C" const TSLanguage* tree_sitter_python(void);
 extern "C" const TSLanguage* tree_sitter_go(void);
+extern "C" const TSLanguage* tree_sitter_java(void);
 
 namespace corvane::extract {
 namespace {
@@ -19,6 +21,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 const TSLanguage* pythonGrammar(std::string_view /*path*/) { return tree_sitter_python(); }
 const TSLanguage* goGrammar(std::string_view /*path*/) { return tree_sitter_go(); }
+const TSLanguage* javaGrammar(std::string_view /*path*/) { return tree_sitter_java(); }
 
 FileRole classifyPython(std::string_view path, std::string_view head) {
   // Protocol Buffers and gRPC write modules named *_pb2.py and *_pb2_grpc.py.
@@ -31,6 +34,7 @@ FileRole classifyPython(std::string_view path, std::string_view head) {
 const std::vector<Language>& table() {
   static const std::vector<Language> languages = [] {
     std::vector<Language> rows = {
+        {"java", {".java"}, javaGrammar, ClassifyJava, NewJavaFrontEnd},
         {"python", {".py"}, pythonGrammar, classifyPython, NewPythonFrontEnd},
         {"go", {".go"}, goGrammar, ClassifyGoFile, NewGoFrontEnd},
     };
