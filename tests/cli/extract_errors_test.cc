@@ -99,15 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-p", "db.json", "-o", "db.json/out"},
                   "Error writing output: mkdir db.json/out: not a directory"},
         // Without -p: the languages and the files under the root.
-        ErrorCase{"NoSourceFiles",
-                  nullptr,
-                  {"-quiet"},
-                  "Error: no source files found under $D (languages: python; C/C++ needs a "
-                  "compilation database)"},
+        ErrorCase{
+            "NoSourceFiles",
+            nullptr,
+            {"-quiet"},
+            "Error: no source files found under $D (languages: python, typescript; C/C++ needs a "
+            "compilation database)"},
         ErrorCase{"UnknownLanguage",
                   nullptr,
                   {"-lang", "python,cobol"},
-                  "Error: unknown language \"cobol\" (known: cpp, python)"},
+                  "Error: unknown language \"cobol\" (known: cpp, python, typescript)"},
         ErrorCase{"NoLanguage", nullptr, {"-lang", ","}, "Error: -lang names no language"},
         ErrorCase{"CppWithoutDatabase",
                   nullptr,

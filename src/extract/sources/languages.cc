@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "extract/python/python_front_end.h"
+#include "extract/typescript/typescript_front_end.h"
 
 extern "C" const TSLanguage* tree_sitter_python(void);
 
@@ -29,6 +30,12 @@ const std::vector<Language>& table() {
   static const std::vector<Language> languages = [] {
     std::vector<Language> rows = {
         {"python", {".py"}, pythonGrammar, classifyPython, NewPythonFrontEnd},
+        // One front end for both: TypeScript and JavaScript files import each other.
+        {"typescript",
+         {".ts", ".tsx", ".mts", ".cts", ".js", ".jsx", ".mjs", ".cjs"},
+         TypeScriptGrammar,
+         ClassifyTypeScript,
+         NewTypeScriptFrontEnd},
     };
     std::sort(rows.begin(), rows.end(),
               [](const Language& a, const Language& b) { return a.name < b.name; });
