@@ -350,6 +350,10 @@ std::string sourcesSummary(const SourceRunResult& run, double seconds, std::int6
     for (const FileProblem* p : listed) text += "  " + p->path + ": " + p->text + "\n";
     if (count > listed.size()) text += "  and " + std::to_string(count - listed.size()) + " more\n";
   }
+  if (!run.configProblems.empty()) {
+    text += "Configuration files not used as written:\n";
+    for (const std::string& p : run.configProblems) text += "  " + p + "\n";
+  }
   for (const auto& [name, stats] : run.languages) {
     text += "Resolved call sites, " + name + ": ";
     text += stats.callSites == 0 ? std::string("none found")

@@ -267,5 +267,88 @@ INSTANTIATE_TEST_SUITE_P(Projects, ExtractTypeScriptTest, ::testing::ValuesIn(kP
                            return param.param.name;
                          });
 
+struct BadProject {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> flags;
+  std::string listed;  // the summary between its first line and the resolved share
+  std::string nodeId;  // a node that must still be there
+};
+
+class ExtractTypeScriptBadInputTest : public ::testing::TestWithParam<BadProject> {};
+
+TEST_P(ExtractTypeScriptBadInputTest, IsListedAndNeverStopsTheRun) {
+  const BadProject& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, text] : c.files) dir.Write(name, text);
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  std::vector<std::string> args = {"-quiet"};
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+  RunOutput r = RunCorvane(args, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t from = r.err.find('\n') + 1;
+  EXPECT_EQ(r.err.substr(from, r.err.find("Resolved") - from), c.listed);
+  EXPECT_NE(ReadFileText(dir.path() + "/nodes.json").find("\"id\":\"" + c.nodeId + "\""),
+            std::string::npos);
+}
+
+std::string minifiedBundle(int functions) {
+  std::string text = "!function(){";
+  for (int i = 0; i < functions; ++i) {
+    text += "function f" + std::to_string(i) + "(){f" + std::to_string(i + 1) + "()};";
+  }
+  return text + "}();";
+}
+
+const BadProject kBadProjects[] = {
+    {"SyntaxErrorsAndUnfinishedJsx",
+     {{"a/bad.ts", "export function f() { g(; }\nfunction g() {}\nexport function h() { g(); }\n"},
+      {"a/view.jsx", "export function View() { return <div><Cart"}},
+     {},
+     "2 files with syntax errors (indexed as far as the parser got):\n"
+     "  a/bad.ts: a/bad.ts:1:25: syntax error (missing \")\")\n"
+     "  a/view.jsx: a/view.jsx:1:1: syntax error\n",
+     "a/bad.ts:h"},
+    {"ConfigurationFiles",
+     {{"tsconfig.json",
+       "{\n  // comments and trailing commas, as TypeScript accepts\n"
+       "  \"compilerOptions\": { \"baseUrl\": \".\", },\n}\n"},
+      {"a/tsconfig.json", "{\"extends\": \"./base.json\"}"},
+      {"b/tsconfig.json", "{\"extends\": \"../c/tsconfig.json\"}"},
+      {"c/tsconfig.json", "{\"extends\": \"../b\"}"},
+      {"d/tsconfig.json", "{\"compilerOptions\": {\"baseUrl\": }}"},
+      {"package.json", "{\"name\": \"app\"}"},
+      {"copy/package.json", "{\"name\": \"app\"}"},
+      {"a/m.ts", "import data from '../data.json';\nexport function m() {}\n"},
+      {"data.json", "{}"}},
+     {},
+     "Configuration files not used as written:\n"
+     "  a/tsconfig.json: \"extends\" names ./base.json, which is not there\n"
+     "  b/tsconfig.json: \"extends\" leads back to c/tsconfig.json, not followed\n"
+     "  c/tsconfig.json: \"extends\" leads back to b/tsconfig.json, not followed\n"
+     "  d/tsconfig.json: syntax error at line 1, column 33: expected a value, found "
+     "character '}', ignored\n"
+     "  package.json: package name app is also used by copy/package.json, ignored\n",
+     "a/m.ts:m"},
+    {"MinifiedBundleKept",
+     {{"dist.min.js", minifiedBundle(20000)}},
+     {"-keep-generated"},
+     "",
+     "dist.min.js:f19999"},
+    {"DeepNesting",
+     {{"deep.js", "function deep() {" + std::string(3000, '[') + std::string(3000, ']') + "}\n"}},
+     {},
+     "1 file with syntax errors (indexed as far as the parser got):\n"
+     "  deep.js: deep.js:1:1015: nested more than 1000 levels deep\n",
+     "deep.js:deep"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtractTypeScriptBadInputTest, ::testing::ValuesIn(kBadProjects),
+                         [](const ::testing::TestParamInfo<BadProject>& param) {
+                           return param.param.name;
+                         });
+
 }  // namespace
 }  // namespace corvane::testing

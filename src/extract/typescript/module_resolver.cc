@@ -200,10 +200,7 @@ ModuleResolver::ModuleResolver(const std::string& root, const std::vector<std::s
 
 void ModuleResolver::readTsconfig(const std::string& path, PathsConfig& config, int depth,
                                   std::set<std::string>& seen) {
-  if (!seen.insert(path).second || depth > kMaxExtends) {
-    problems_.push_back(path + ": \"extends\" cycle, ignored");
-    return;
-  }
+  seen.insert(path);
   base::Result<std::string> text = base::ReadFile(root_ + "/" + path);
   if (!text.ok()) {
     problems_.push_back(path + ": cannot be read, ignored");
@@ -226,6 +223,8 @@ void ModuleResolver::readTsconfig(const std::string& path, PathsConfig& config, 
       }
       if (outside || files_.count(base) == 0) {
         problems_.push_back(path + ": \"extends\" names " + target + ", which is not there");
+      } else if (seen.count(base) != 0 || depth >= kMaxExtends) {
+        problems_.push_back(path + ": \"extends\" leads back to " + base + ", not followed");
       } else {
         readTsconfig(base, config, depth + 1, seen);
       }

@@ -71,6 +71,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
 
   void Link(const std::vector<const FileSummary*>& files,
             const std::vector<std::string>& paths) override {
+    problems_.clear();
     resolver_ = std::make_unique<ModuleResolver>(settings_.root, settings_.allFiles, problems_);
     paths_ = paths;
     // The shared layer frees each file's summary once that file is resolved, while other files
@@ -129,6 +130,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       }
     }
   }
+
+  std::vector<std::string> LinkProblems() const override { return problems_; }
 
   void Resolve(const FileSummary& summary, const std::string& path,
                FileResult& result) const override {
