@@ -260,6 +260,23 @@ const ProjectCase kProjects[] = {
      "src/Cart.tsx:6:3: setTimeout\n"
      "src/server.js:2:13: express\n"
      "src/server.js:4:1: app.get\n"},
+    {"WrappedComponents",
+     {{"src/ui.tsx",
+       "import React, { memo, forwardRef } from 'react';\n"
+       "function Plain() { return <b />; }\n"
+       "export const Fast = memo(Plain);\n"
+       "export const Field = React.forwardRef((props, ref) => { helper(); return <input />; });\n"
+       "const Same = Fast;\n"
+       "function helper() {}\n"
+       "export function Page() { return <main><Fast /><Field /><Same /></main>; }\n"}},
+     {},
+     "src/ui.tsx -> src/ui.tsx:Plain REFERENCES\n"
+     "src/ui.tsx:Field -> src/ui.tsx:helper CALLS direct\n"
+     "src/ui.tsx:Page -> src/ui.tsx:Field CALLS jsx\n"
+     "src/ui.tsx:Page -> src/ui.tsx:Plain CALLS jsx\n"
+     "src/ui.tsx:Page -> src/ui.tsx:Plain CALLS jsx\n",
+     "src/ui.tsx:3:21: memo\n"
+     "src/ui.tsx:4:22: React.forwardRef\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Projects, ExtractTypeScriptTest, ::testing::ValuesIn(kProjects),

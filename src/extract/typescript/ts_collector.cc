@@ -447,6 +447,39 @@ class Collector {
       objectLiteral(value, q, scope, cls, depth, false);
       return;
     }
+    if (!ts_node_is_null(value) && type(value) == "identifier") {
+      out_.aliases[q] = text(value);
+      return;
+    }
+    // const View = memo((props) => ...), const Field = forwardRef(function Field() {}),
+    // const useStore = create((set) => ...): the function is the name's definition; with a
+    // name as the argument (memo(View)), the name stands for that one.
+    if (!ts_node_is_null(value) && type(value) == "call_expression" &&
+        type(field(value, "function")) != "call_expression") {
+      TSNode args = field(value, "arguments");
+      TSNode first = unwrap(ts_node_named_child(args, 0));
+      if (isFunctionValue(first)) {
+        std::string callee = chainOf(field(value, "function"));
+        if (!callee.empty() && callee != "require") {
+          addCall(value, scope,
+                  callee.find('.') == std::string::npos ? TsCallKind::kName : TsCallKind::kMember,
+                  callee, field(value, "function"));
+        }
+        function(first, q, "", "function", cls, depth);
+        for (std::uint32_t i = 1; i < ts_node_named_child_count(args); ++i) {
+          Walk(ts_node_named_child(args, i), scope, cls, depth + 1);
+        }
+        return;
+      }
+      std::string callee = text(field(value, "function"));
+      if (!ts_node_is_null(first) && type(first) == "identifier" &&
+          (callee == "memo" || callee == "React.memo" || callee == "forwardRef" ||
+           callee == "React.forwardRef" || callee == "observer")) {
+        out_.aliases[q] = text(first);
+        Walk(value, scope, cls, depth + 1);
+        return;
+      }
+    }
     TsVariable v{scope, n, typeName(field(node, "type")), "", ""};
     if (!ts_node_is_null(value) && type(value) == "new_expression") {
       v.newClass = chainOf(field(value, "constructor"));

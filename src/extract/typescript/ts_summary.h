@@ -77,6 +77,9 @@ class TsFile final : public FileSummary {
   std::vector<TsDefinition> definitions;
   std::vector<TsClass> classes;
   std::vector<std::string> objects;  // quals of object literals bound to a name
+  // `const A = B` and `const A = memo(B)` (a component or function wrapped by a call):
+  // qual -> the name it stands for, as written.
+  std::map<std::string, std::string> aliases;
   std::vector<TsImport> imports;
   std::vector<TsExport> exports;
   std::vector<std::string> starExports;  // `export * from "m"`

@@ -85,6 +85,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.definitions = original.definitions;
       copy.classes = original.classes;
       copy.objects = original.objects;
+      copy.aliases = original.aliases;
       copy.imports = original.imports;
       copy.exports = original.exports;
       copy.starExports = original.starExports;
@@ -417,6 +418,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
                   q};
         }
         if (x.objects.count(q) != 0) return {Entity::kObject, file, q};
+        if (auto a = files_[file]->aliases.find(q); a != files_[file]->aliases.end()) {
+          return resolveName(file, scope, a->second, depth + 1, variables);
+        }
       }
       if (scope.empty()) break;
       scope = parentScope(scope);
