@@ -137,12 +137,17 @@ const ProjectCase kProjects[] = {
      {{"package.json", "{\"name\": \"root\", \"workspaces\": [\"packages/*\"]}\n"},
       {"packages/core/package.json", "{\"name\": \"@acme/core\", \"main\": \"dist/index.js\"}\n"},
       {"packages/core/src/index.ts", "export function boot() {}\n"},
+      // A package may import itself by its own name, as Node allows.
+      {"packages/core/src/self.ts",
+       "import { boot } from '@acme/core';\nexport const again = () => boot();\n"},
       {"packages/web/package.json",
        "{\"name\": \"@acme/web\", \"exports\": {\".\": {\"import\": \"./src/web.ts\"}}}\n"},
       {"packages/web/src/web.ts",
        "import { boot } from '@acme/core';\nimport { useState } from 'react';\n"
        "export function start() { boot(); useState(); }\n"}},
      {},
+     "packages/core/src/self.ts -> packages/core/src/index.ts IMPORTS\n"
+     "packages/core/src/self.ts:again -> packages/core/src/index.ts:boot CALLS import\n"
      "packages/web/src/web.ts -> packages/core/src/index.ts IMPORTS\n"
      "packages/web/src/web.ts:start -> packages/core/src/index.ts:boot CALLS import\n",
      "packages/web/src/web.ts:3:35: useState\n"},
