@@ -12,19 +12,23 @@
 // not depend on the order results come back in, so the output files are the same bytes for any
 // -j and any order of the database. An entry naming a file that an entry before it (in that
 // sorted order) already names is left out: indexing the same file twice adds nothing. Entries
-// whose source lies outside the root are left out with a warning (they could add no node).
+// whose source lies outside the root are left out with a warning (they could add no node), and
+// so are assembler sources (counted in the summary: they are part of the build, not a fault).
 //
 // Failure is reported, never silent: a database that is missing or malformed stops the run; an
-// entry whose source file is missing is a warning; a unit with errors is indexed as far as clang
-// gets and counted, and the summary at the end lists the first error of the first ten such
+// entry whose source file is missing, a directory or unreadable is a warning; a unit with errors
+// is indexed as far as clang gets and counted (so is a unit whose worker died or ran past
+// -unit-timeout), and the summary at the end lists the first error of the first ten such
 // units. Flags clang does not know (a database written for GCC) are listed apart: they do not
 // stop clang from parsing the unit.
 #include "extract/extract_main.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +62,9 @@ struct Options {
   std::string root;
   std::string output = ".";
   std::int64_t jobs = 0;
+  // Ten minutes: clang parses the heaviest real units in well under a minute even on a loaded
+  // machine, so only a unit that never ends (a source that reads /dev/stdin or a FIFO) gets here.
+  std::int64_t unitTimeout = 600;
   std::string kinds = "calls,inherits,contains,imports,dispatches,references";
   std::vector<std::string> excludes;
   bool external = false;
@@ -112,6 +119,16 @@ std::string gitTop(const std::string& dir) {
     if (!p.has_parent_path() || p.parent_path() == p) break;
     p = p.parent_path();
   }
+  return "";
+}
+
+// Why a source file cannot be indexed, or "" when it can.
+std::string sourceProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == EACCES ? "cannot be read" : "not found";
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return "cannot be read";
   return "";
 }
 
@@ -199,10 +216,17 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
 
   std::vector<CompileCommand> units;
   std::size_t outside = 0;
+  std::size_t assembler = 0;
   for (CompileCommand& c : commands) {
-    std::string real = realPath(c.file);
-    if (real.empty() || !std::filesystem::is_regular_file(real)) {
-      cli::WriteText(err, "Warning: source file not found: " + c.file + " (entry skipped)\n");
+    if (IsAssemblerSource(c)) {
+      ++assembler;
+      continue;
+    }
+    std::string problem = sourceProblem(c.file);
+    std::string real = problem.empty() ? realPath(c.file) : std::string();
+    if (real.empty()) {
+      if (problem.empty()) problem = "not found";
+      cli::WriteText(err, "Warning: source file " + problem + ": " + c.file + " (entry skipped)\n");
       continue;
     }
     std::string shown = shownPath(real, settings.root);
@@ -226,18 +250,18 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
   std::map<std::string, std::size_t> unknownFlags;
   std::vector<std::string> unitErrors(units.size());
   std::vector<bool> unitFailed(units.size(), false);
-  base::Error poolError = RunWorkers(units, static_cast<int>(std::min<std::int64_t>(jobs, 1024)),
-                                     settings, [&](std::size_t unit, UnitFacts&& facts) {
-                                       if (facts.errorCount > 0) {
-                                         unitFailed[unit] = true;
-                                         unitErrors[unit] = facts.firstError;
-                                       }
-                                       std::set<std::string> flags(facts.unknownFlags.begin(),
-                                                                   facts.unknownFlags.end());
-                                       for (const std::string& f : flags) ++unknownFlags[f];
-                                       merger.Add(std::move(facts));
-                                       progress.UnitDone();
-                                     });
+  base::Error poolError = RunWorkers(
+      units, static_cast<int>(std::min<std::int64_t>(jobs, 1024)), settings, options.unitTimeout,
+      [&](std::size_t unit, UnitFacts&& facts) {
+        if (facts.errorCount > 0) {
+          unitFailed[unit] = true;
+          unitErrors[unit] = facts.firstError;
+        }
+        std::set<std::string> flags(facts.unknownFlags.begin(), facts.unknownFlags.end());
+        for (const std::string& f : flags) ++unknownFlags[f];
+        merger.Add(std::move(facts));
+        progress.UnitDone();
+      });
   progress.Finish();
   if (poolError) return cli::Fatal(err, "Error: " + poolError.Text());
 
@@ -248,6 +272,10 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
       (units.size() == 1 ? "" : "s") + " in " + seconds + " s (" +
       std::to_string(std::min<std::int64_t>(jobs, static_cast<std::int64_t>(units.size()))) +
       " worker" + (jobs == 1 || units.size() == 1 ? "" : "s") + ")\n";
+  if (assembler > 0) {
+    summary += std::to_string(assembler) + " assembler source" + (assembler == 1 ? "" : "s") +
+               " left out\n";
+  }
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (!unitFailed[i]) continue;
     if (unitsWithErrors++ < kErrorsListed) {
@@ -516,6 +544,8 @@ std::string UsageText(std::string_view argv0) {
       "\n"
       "RUN:\n"
       "  -j int             Workers (default: the number of cores)\n"
+      "  -unit-timeout int  Seconds one translation unit may take before its worker is stopped\n"
+      "                     and the unit reported with errors; 0: no limit (default 600)\n"
       "  -strict            Exit with status 1 when a translation unit or file had errors\n"
       "  -quiet             No progress line\n"
       "\n"
@@ -548,11 +578,16 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
       {"unresolved", &options.unresolved},
       {"python-path", &options.pythonPath},
       {"keep-generated", &options.keepGenerated},
+      {"unit-timeout", &options.unitTimeout},
   };
   cli::ParseOutcome parsed = cli::ParseFlagList(rest, table);
   if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
   if (options.jobsGiven && options.jobs < 1) {
     return cli::Fatal(err, "Error: -j must be at least 1, got " + std::to_string(options.jobs));
+  }
+  if (options.unitTimeout < 0) {
+    return cli::Fatal(
+        err, "Error: -unit-timeout must be at least 0, got " + std::to_string(options.unitTimeout));
   }
   base::Result<std::array<bool, kEdgeKindCount>> kinds = parseKinds(options.kinds);
   if (!kinds.ok()) return cli::Fatal(err, "Error: " + kinds.error().Text());

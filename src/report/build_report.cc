@@ -11,9 +11,11 @@
 
 #include "algorithms/betweenness.h"
 #include "algorithms/factory.h"
+#include "algorithms/git_blend.h"
 #include "algorithms/pagerank.h"
 #include "report/attribution.h"
 #include "report/components.h"
+#include "report/consensus.h"
 #include "report/diagnostics.h"
 #include "report/path_join.h"
 #include "report/ranking.h"
@@ -36,9 +38,9 @@ constexpr ScorerName kScorers[] = {
 };
 
 void rank(ScorerRanking& r, const graph::Graph& g, std::int64_t k) {
-  std::vector<NodeIndex> order = RankOrder(r.scores, g);
-  r.ranks = CompetitionRanks(r.scores, order);
-  TopK top = TakeTopK(r.scores, order, r.ranks, k);
+  r.order = RankOrder(r.scores, g);
+  r.ranks = CompetitionRanks(r.scores, r.order);
+  TopK top = TakeTopK(r.scores, r.order, r.ranks, k);
   r.top = std::move(top.nodes);
   r.tieAtCutoff = top.tieAtCutoff;
   r.tiedBeyond = top.tiedBeyond;
@@ -206,12 +208,50 @@ Report BuildReport(const ReportInputs& in) {
   }
   const bool eigenvectorIsDegree = degreeScores != nullptr && eigenvectorScores != nullptr &&
                                    *degreeScores == *eigenvectorScores;
+  const ScorerRanking* pagerank = nullptr;
+  for (const ScorerRanking& r : report.rankings) {
+    if (r.name == "pagerank" && r.ran && pagerankPlainReady) pagerank = &r;
+  }
+  // Each node's change frequency, for the blending check and the hotspots (both need PageRank).
+  std::vector<double> frequencies;
+  if (in.git != nullptr && pagerank != nullptr) {
+    frequencies = algorithms::NodeFileFrequencies(g, *in.git);
+  }
+  if (pagerank != nullptr && algorithms::BlendsGitFrequency(opts)) {
+    d.blending = CheckBlending(pagerank->scores, pagerankPlain, frequencies, opts.GitWeight);
+  }
   d.verdicts = Judge(d, pagerankPlainReady, eigenvectorIsDegree, n);
 
-  for (const ScorerRanking& r : report.rankings) {
-    if (r.name == "pagerank" && r.ran && pagerankPlainReady) {
-      report.attribution = AttributePageRank(g, pagerankPlain, r.top, opts);
+  // Unblended PageRank's order breaks the consensus's ties (the first scorer's order when
+  // PageRank did not run) and its ranks place the hotspots.
+  std::vector<std::int64_t> plainRanks;
+  std::vector<NodeIndex> tieOrder;
+  if (pagerank != nullptr) {
+    report.attribution = AttributePageRank(g, pagerankPlain, pagerank->top, opts);
+    if (opts.UseGitFrequency) {
+      tieOrder = RankOrder(pagerankPlain, g);
+      plainRanks = CompetitionRanks(pagerankPlain, tieOrder);
+    } else {
+      tieOrder = pagerank->order;
+      plainRanks = pagerank->ranks;
     }
+  } else {
+    for (const ScorerRanking& r : report.rankings) {
+      if (r.ran && tieOrder.empty()) tieOrder = r.order;
+    }
+  }
+  report.consensusRanks = ConsensusRanks(report.rankings, tieOrder);
+  report.critical = CriticalNodes(report.rankings, report.consensusRanks, g, kCriticalListed);
+  if (pagerank != nullptr) {
+    std::vector<RankedNode> explained;
+    for (const CriticalNode& c : report.critical) {
+      explained.push_back(RankedNode{.node = c.node, .score = 0.0, .rank = c.rank});
+    }
+    std::vector<Attribution> why = AttributePageRank(g, pagerankPlain, explained, opts);
+    for (std::size_t i = 0; i < why.size(); ++i) report.critical[i].pagerank = std::move(why[i]);
+  }
+  if (pagerank != nullptr && !frequencies.empty()) {
+    report.hotspots = FindHotspots(plainRanks, frequencies, g);
   }
   return report;
 }

@@ -7,6 +7,9 @@
 //  - change-frequency join: act when no node finds an entry or a likely cause is found, look
 //    when fewer than half of the nodes with a path find one.
 //  - hubs: look whenever there is one.
+//  - blending: act when change frequency decides the blended order, i.e. Kendall's tau-b between
+//    the blended scores and the frequencies alone is at least 0.8, or the frequency term's
+//    spread is ten times the structural term's or more.
 #include "report/diagnostics.h"
 
 #include <algorithm>
@@ -144,9 +147,61 @@ SamplingFacts SummariseSamples(const std::vector<algorithms::Scores>& samples,
   return facts;
 }
 
+BlendingFacts CheckBlending(const algorithms::Scores& blended, const algorithms::Scores& plain,
+                            const std::vector<double>& frequencies, double weight) {
+  BlendingFacts f;
+  f.on = true;
+  f.weight = weight;
+  auto spread = [](const std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return *hi - *lo;
+  };
+  const double structural = spread(plain);
+  const double frequency = spread(frequencies);
+  f.structuralSpread = structural * (1.0 - weight);
+  f.frequencySpread = frequency * weight;
+  if (structural + frequency > 0) f.balancedWeight = structural / (structural + frequency);
+  if (blended.size() == frequencies.size()) f.kendallTauB = KendallTauB(blended, frequencies);
+  f.frequencyDecides = (f.kendallTauB && *f.kendallTauB >= 0.8) ||
+                       (f.frequencySpread > 0 && f.frequencySpread >= 10.0 * f.structuralSpread);
+  return f;
+}
+
 std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigenvectorIsDegree,
                               std::int64_t nodes) {
   std::vector<Diagnostic> out;
+  if (d.blending.on) {
+    Diagnostic x = diagnostic("blending", "Change-frequency blending");
+    const BlendingFacts& f = d.blending;
+    const std::string tau = f.kendallTauB ? base::FormatFixed(*f.kendallTauB, 2) : "undefined";
+    const std::string spreads =
+        "the frequency term (frequency x " + base::FormatGoFloat(f.weight) + ") spreads over " +
+        base::FormatGoFloat(f.frequencySpread) + ", the structural term (PageRank x " +
+        base::FormatGoFloat(1.0 - f.weight) + ") over " + base::FormatGoFloat(f.structuralSpread);
+    if (f.frequencyDecides) {
+      x.verdict = Verdict::kAct;
+      x.finding =
+          "Change frequency decides the blended order: Kendall's tau-b between the "
+          "blended PageRank scores and the frequencies alone is " +
+          tau + ", and " + spreads +
+          ". PageRank scores sum to at most 1, so on n nodes they are about 1/n each, "
+          "while frequencies run from 0 to 1: in score x (1 - w) + frequency x w the "
+          "second term orders the nodes.";
+      x.fix = "Read the unblended rankings for structure and the hotspots for change";
+      if (f.balancedWeight) {
+        x.fix += "; a git weight of " + base::FormatGoFloat(*f.balancedWeight) +
+                 " would give the two terms equal spreads on this graph";
+      }
+      x.fix += ".";
+    } else {
+      x.finding = "Blending is on: " + spreads +
+                  "; Kendall's tau-b between the blended scores "
+                  "and the frequencies alone is " +
+                  tau + ", so structure still shapes the order.";
+    }
+    out.push_back(std::move(x));
+  }
   {
     Diagnostic x = diagnostic("dangling", "Nodes with no outgoing edge");
     const DanglingFacts& f = d.dangling;

@@ -28,6 +28,11 @@ SamplingFacts SummariseSamples(const std::vector<algorithms::Scores>& samples,
                                const std::vector<std::uint64_t>& seeds, const graph::Graph& g,
                                std::int64_t k, bool exact);
 
+// Whether the change-frequency term decides PageRank's blended order: `blended` and `plain` are
+// PageRank's scores with and without blending, `frequencies` each node's change frequency.
+BlendingFacts CheckBlending(const algorithms::Scores& blended, const algorithms::Scores& plain,
+                            const std::vector<double>& frequencies, double weight);
+
 // The verdict lines, in page order, from the facts. `pagerankRan` says whether PageRank's
 // facts are there; `eigenvectorIsDegree` whether the eigenvector scorer fell back to degree.
 std::vector<Diagnostic> Judge(const Diagnostics& d, bool pagerankRan, bool eigenvectorIsDegree,

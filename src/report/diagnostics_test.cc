@@ -164,3 +164,54 @@ TEST(DiagnosticFactsTest, CyclesCountComponentsAndSelfLoops) {
 
 }  // namespace
 }  // namespace corvane::report
+
+namespace corvane::report {
+namespace {
+
+TEST(BlendingCheckTest, FrequencyDecidesWhenItOrdersTheBlendOrOutspreadsStructure) {
+  // Structure spreads over 0.2 x 0.7 = 0.14, frequency over 1 x 0.3 = 0.3 (not ten times), but
+  // the blended order is the frequency order: tau-b 1.
+  BlendingFacts f = CheckBlending({0.37, 0.14, 0.36}, {0.1, 0.2, 0.3}, {1.0, 0.0, 0.5}, 0.3);
+  EXPECT_TRUE(f.frequencyDecides);
+  ASSERT_TRUE(f.kendallTauB);
+  EXPECT_DOUBLE_EQ(*f.kendallTauB, 1.0);
+  EXPECT_NEAR(f.structuralSpread, 0.14, 1e-12);
+  EXPECT_NEAR(f.frequencySpread, 0.3, 1e-12);
+  ASSERT_TRUE(f.balancedWeight);
+  EXPECT_NEAR(*f.balancedWeight, 0.2 / 1.2, 1e-12);
+  // Structure decides: opposite order, frequency spread 0.06 against 0.56.
+  f = CheckBlending({0.13, 0.38, 0.63}, {0.1, 0.5, 0.9}, {0.2, 0.1, 0.0}, 0.3);
+  EXPECT_FALSE(f.frequencyDecides);
+  // Ten times the spread decides even when tau-b is low.
+  f = CheckBlending({0.0, 0.3, 0.31}, {0.001, 0.002, 0.003}, {1.0, 0.0, 1.0}, 0.3);
+  EXPECT_LT(*f.kendallTauB, 0.8);
+  EXPECT_TRUE(f.frequencyDecides);
+}
+
+TEST(BlendingCheckTest, OnlyWhenBlendingIsOnAndThenFirst) {
+  // On a cycle every PageRank score is 1/20: the frequency term alone orders the blend.
+  const graph::Graph g = cycle(20);
+  graph::GitFrequencyData git;
+  git.FileFrequencies["src/n0"].NormalizedFrequency = 1.0;
+  git.FileFrequencies["src/n1"].NormalizedFrequency = 0.5;
+  Report plain = run(g, 100, &git);
+  for (const Diagnostic& d : plain.diagnostics.verdicts) EXPECT_NE(d.key, "blending");
+  ReportInputs in;
+  in.graph = &g;
+  in.git = &git;
+  in.gitGiven = true;
+  in.scorerOptions.GitData = &git;
+  in.scorerOptions.UseGitFrequency = true;
+  in.scorerOptions.GitWeight = 0.3;
+  in.options.top = 10;
+  Report blended = BuildReport(in);
+  ASSERT_FALSE(blended.diagnostics.verdicts.empty());
+  const Diagnostic& d = blended.diagnostics.verdicts.front();
+  EXPECT_EQ(d.key, "blending");
+  EXPECT_EQ(d.verdict, Verdict::kAct) << d.finding;
+  EXPECT_EQ(d.finding.rfind("Change frequency decides the blended order: ", 0), 0u) << d.finding;
+  EXPECT_NE(d.fix.find("a git weight of "), std::string::npos) << d.fix;
+}
+
+}  // namespace
+}  // namespace corvane::report

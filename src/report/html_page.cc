@@ -1,6 +1,7 @@
-// The page: head with the policy and style, a summary with every verdict, the run manifest, the
-// rankings side by side, then the sections of html_sections.cc, the embedded JSON and the
-// script. The page depends only on the report, so equal reports give equal bytes.
+// The page: head with the policy and style, a summary with every verdict, the answer first (the
+// sections of html_answer.cc), the rankings side by side, the sections of html_sections.cc, the
+// run manifest last, then the embedded JSON and the script. The page depends only on the report, so
+// equal reports give equal bytes.
 #include "report/html_page.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "base/number_format.h"
 #include "report/escape.h"
 #include "report/html_writer.h"
+#include "report/labels.h"
 #include "report/page_assets.h"
 #include "report/svg_charts.h"
 
@@ -16,32 +18,38 @@ namespace {
 
 void writeHeader(HtmlWriter& w) {
   const Manifest& m = w.report.manifest;
-  w.out += "<header><h1>corvane report</h1><p>";
+  w.out += "<header><h1>corvane report</h1><p id=\"shape\">";
   w.out += std::to_string(m.nodes) + " nodes, " + std::to_string(m.edges) + " edges";
   if (m.edgesSkipped > 0) {
     w.out += " (" + std::to_string(m.edgesSkipped) +
              (m.edgesSkipped == 1 ? " edge skipped)" : " edges skipped)");
   }
-  w.out += ". Diagnostics: ";
+  w.out += ".</p><p id=\"verdicts\">Diagnostics: ";
   bool first = true;
   for (const Diagnostic& d : w.report.diagnostics.verdicts) {
-    if (!first) w.out += ", ";
+    if (!first) w.out += " &middot; ";
     first = false;
-    w.out += "<a href=\"#diag-" + d.key + "\">";
-    w.Text(d.title);
-    w.out += "</a> <span class=\"verdict v-" + std::string(VerdictName(d.verdict)) + "\">" +
-             VerdictName(d.verdict) + "</span>";
+    std::string name = d.key;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    w.out += "<a href=\"#diag-" + d.key + "\" title=\"";
+    w.Attr(d.title);
+    w.out += "\">" + name + "</a> <span class=\"verdict v-" + std::string(VerdictName(d.verdict)) +
+             "\">" + VerdictName(d.verdict) + "</span>";
   }
+  w.out += "</p><nav><a href=\"#critical\">Most critical</a>";
+  if (w.report.comparison) w.out += "<a href=\"#changes\">What changed</a>";
   w.out +=
-      ".</p><nav><a href=\"#manifest\">Run manifest</a><a href=\"#rankings\">Rankings</a>"
-      "<a href=\"#where\">Where</a><a href=\"#diagnostics\">Diagnostics</a>"
-      "<a href=\"#why\">Why this rank</a><a href=\"#nodes\">Nodes</a></nav></header>\n";
+      "<a href=\"#files\">Files</a>"
+      "<a href=\"#hotspots\">Hotspots</a><a href=\"#neighbourhoods\">Neighbourhoods</a>"
+      "<a href=\"#rankings\">Rankings</a><a href=\"#where\">Where</a>"
+      "<a href=\"#diagnostics\">Diagnostics</a><a href=\"#why\">Why this rank</a>"
+      "<a href=\"#nodes\">Nodes</a><a href=\"#manifest\">Run manifest</a></nav></header>\n";
 }
 
 void row(HtmlWriter& w, std::string_view name) {
   w.out += "<tr><th scope=\"row\">";
   w.Text(name);
-  w.out += "</th><td class=\"id\">";
+  w.out += "</th><td class=\"m\">";
 }
 
 void writeManifest(HtmlWriter& w) {
@@ -63,12 +71,12 @@ void writeManifest(HtmlWriter& w) {
   w.out += std::to_string(m.nodes) + "</td></tr>";
   row(w, "edges");
   w.out += std::to_string(m.edges);
-  for (const auto& [type, count] : m.edgesByType) {
-    w.out += "<br>";
-    w.Text(type);
-    w.out += ": " + std::to_string(count);
+  for (std::size_t i = 0; i < m.edgesByType.size(); ++i) {
+    w.out += i == 0 ? " (" : ", ";
+    w.Text(m.edgesByType[i].first);
+    w.out += ": " + std::to_string(m.edgesByType[i].second);
   }
-  w.out += "</td></tr>";
+  w.out += m.edgesByType.empty() ? "</td></tr>" : ")</td></tr>";
   row(w, "edges skipped");
   w.out += std::to_string(m.edgesSkipped);
   if (m.edgesSkipped > 0) w.out += " (an endpoint is not a node; examples below)";
@@ -232,8 +240,38 @@ std::string NodeAnchor(const std::string& id) {
   return a;
 }
 
+namespace {
+
+// Every section from the header to the run manifest, in page order. With `nodesOnly` only the
+// sections that mention nodes are written (to find them; the page is not kept).
+void writeBody(HtmlWriter& w, bool nodesOnly) {
+  writeHeader(w);
+  WriteCritical(w);
+  WriteChanges(w);
+  if (!nodesOnly) WriteFilesAndDirectories(w);
+  WriteHotspots(w);
+  WriteNeighbourhoods(w);
+  writeRankings(w);
+  if (!nodesOnly) WriteWhere(w);
+  WriteDiagnostics(w);
+  WriteWhy(w);
+  if (nodesOnly) return;
+  WriteNodes(w);
+  writeManifest(w);
+}
+
+}  // namespace
+
 std::string RenderPage(const Report& report, const graph::Graph& g, const std::string& json) {
+  // Labels depend on which nodes the page mentions, so the body is written once to find them.
+  std::unordered_map<NodeIndex, std::string> labels;
+  {
+    HtmlWriter dry(report, g);
+    writeBody(dry, true);
+    labels = ShortLabels(g, std::vector<NodeIndex>(dry.mentioned.begin(), dry.mentioned.end()));
+  }
   HtmlWriter w(report, g);
+  w.labels = &labels;
   w.out.reserve(1 << 16);
   w.out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   w.out += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
@@ -245,13 +283,7 @@ std::string RenderPage(const Report& report, const graph::Graph& g, const std::s
   w.out += "<style>";
   w.out += PageStyle();
   w.out += "</style>\n</head>\n<body>\n";
-  writeHeader(w);
-  writeManifest(w);
-  writeRankings(w);
-  WriteWhere(w);
-  WriteDiagnostics(w);
-  WriteWhy(w);
-  WriteNodes(w);
+  writeBody(w, false);
   w.out +=
       "<p id=\"script-status\" class=\"note\">The tables are in the order written; the "
       "page's script, which sorts and filters them, has not run.</p>\n";

@@ -13,14 +13,37 @@ namespace corvane::report {
 void HtmlWriter::Text(std::string_view t) { AppendHtmlText(out, t); }
 void HtmlWriter::Attr(std::string_view t) { AppendHtmlAttribute(out, t); }
 
-void HtmlWriter::NodeLink(NodeIndex v) {
+std::string ClipText(const std::string& s, std::size_t chars) {
+  if (chars == 0) return s;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (seen == chars) return s.substr(0, i) + "\u2026";
+    ++seen;
+  }
+  return s;
+}
+
+void HtmlWriter::NodeLink(NodeIndex v, std::size_t maxChars) {
   mentioned.insert(v);
   out += "<a href=\"#";
-  Attr(NodeAnchor(graph.NodeAt(v).ID));
+  Attr(Anchor(v));
+  out += "\" title=\"";
+  Attr(graph.NodeAt(v).ID);
   out += "\">";
-  Text(graph.NodeAt(v).ID);
+  Text(ClipText(Label(v), maxChars));
   out += "</a>";
 }
+
+const std::string& HtmlWriter::Label(NodeIndex v) const {
+  if (labels != nullptr) {
+    auto it = labels->find(v);
+    if (it != labels->end()) return it->second;
+  }
+  return graph.NodeAt(v).ID;
+}
+
+std::string HtmlWriter::Anchor(NodeIndex v) const { return NodeAnchor(graph.NodeAt(v).ID); }
 
 void HtmlWriter::NumCell(double v) {
   out += "<td class=\"n\" data-v=\"" + base::FormatJSONFloat(std::isfinite(v) ? v : 0.0) + "\">" +

@@ -99,25 +99,71 @@ std::string Sha256(std::string_view data) {
   return hexOf(digest, length);
 }
 
+namespace {
+
+// SHA-256 over a mapped file in order, giving back the pages already hashed.
+class Digest {
+ public:
+  explicit Digest(base::InputFile& file) : file_(file), ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    ok_ = ctx_ && EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) == 1;
+  }
+  // Hashes the bytes up to `offset` not hashed yet.
+  void UpTo(std::size_t offset) {
+    const std::string_view data = file_.data();
+    offset = std::min(offset, data.size());
+    if (offset <= done_) return;
+    ok_ = ok_ && EVP_DigestUpdate(ctx_.get(), data.data() + done_, offset - done_) == 1;
+    done_ = offset;
+    file_.ReleaseBefore(offset);
+  }
+  static void Hook(void* self, std::size_t offset) { static_cast<Digest*>(self)->UpTo(offset); }
+  // The lower-case hex digest of the whole file ("" when the library failed).
+  std::string Finish() {
+    const std::size_t size = file_.data().size();
+    constexpr std::size_t kStep = std::size_t{8} << 20;
+    while (done_ < size) UpTo(done_ + kStep);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!ok_ || EVP_DigestFinal_ex(ctx_.get(), digest, &length) != 1) return std::string();
+    return hexOf(digest, length);
+  }
+
+ private:
+  base::InputFile& file_;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+  std::size_t done_ = 0;
+  bool ok_ = false;
+};
+
+// properties.line of every node record read by `r` into `lines` (by node index).
+void readLines(JsonReader& r, const graph::Graph& g, std::vector<std::int64_t>& lines);
+
+}  // namespace
+
 base::Error DescribeFile(const std::string& path, InputFileInfo& info) {
   info.path = path;
   base::Result<base::InputFile> file = base::InputFile::Open(path);
   if (!file.ok()) return file.error();
-  const std::string_view data = file->data();
-  info.bytes = static_cast<std::int64_t>(data.size());
+  info.bytes = static_cast<std::int64_t>(file->data().size());
   // In steps, giving back the pages already hashed, so a large input never stays resident.
-  constexpr std::size_t kStep = std::size_t{8} << 20;
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return {};
-  for (std::size_t at = 0; at < data.size(); at += kStep) {
-    const std::size_t n = std::min(kStep, data.size() - at);
-    if (EVP_DigestUpdate(ctx.get(), data.data() + at, n) != 1) return {};
-    file->ReleaseBefore(at + n);
-  }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return {};
-  info.sha256 = hexOf(digest, length);
+  Digest digest(*file);
+  info.sha256 = digest.Finish();
+  return {};
+}
+
+base::Error DescribeNodesFile(const std::string& path, const graph::Graph& g, InputFileInfo& info,
+                              std::vector<std::int64_t>& lines) {
+  info.path = path;
+  lines.assign(static_cast<std::size_t>(g.GetNodeCount()), 0);
+  base::Result<base::InputFile> file = base::InputFile::Open(path);
+  if (!file.ok()) return file.error();
+  info.bytes = static_cast<std::int64_t>(file->data().size());
+  // One pass over one mapping: the reader hashes what it has read as it goes.
+  Digest digest(*file);
+  JsonReader r(file->data());
+  r.SetReleaseHook(&Digest::Hook, &digest, std::size_t{4} << 20);
+  readLines(r, g, lines);
+  info.sha256 = digest.Finish();
   return {};
 }
 
@@ -181,11 +227,9 @@ std::vector<SkippedEdge> FindSkippedEdges(const std::string& edgesFile, const gr
   return found;
 }
 
-std::vector<std::int64_t> ReadNodeLines(const std::string& nodesFile, const graph::Graph& g) {
-  std::vector<std::int64_t> lines(static_cast<std::size_t>(g.GetNodeCount()), 0);
-  base::Result<base::InputFile> file = base::InputFile::Open(nodesFile);
-  if (!file.ok()) return lines;
-  JsonReader r(file->data());
+namespace {
+
+void readLines(JsonReader& r, const graph::Graph& g, std::vector<std::int64_t>& lines) {
   forEachElement(r, "nodes", [&](JsonReader& reader, JsonEvent first) {
     if (first != JsonEvent::kBeginObject) return skipValue(reader, first);
     std::string id;
@@ -222,6 +266,16 @@ std::vector<std::int64_t> ReadNodeLines(const std::string& nodesFile, const grap
     if (std::optional<NodeIndex> v = g.FindNode(id)) lines[*v] = line;
     return true;
   });
+}
+
+}  // namespace
+
+std::vector<std::int64_t> ReadNodeLines(const std::string& nodesFile, const graph::Graph& g) {
+  std::vector<std::int64_t> lines(static_cast<std::size_t>(g.GetNodeCount()), 0);
+  base::Result<base::InputFile> file = base::InputFile::Open(nodesFile);
+  if (!file.ok()) return lines;
+  JsonReader r(file->data());
+  readLines(r, g, lines);
   return lines;
 }
 

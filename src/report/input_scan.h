@@ -17,6 +17,11 @@ namespace corvane::report {
 // Size and lower-case hex SHA-256 of the file's bytes; an error when it cannot be read.
 base::Error DescribeFile(const std::string& path, InputFileInfo& info);
 
+// DescribeFile for the nodes file, and in the same pass over it the properties.line of every
+// node (as ReadNodeLines); `lines` is all zero when the file cannot be read.
+base::Error DescribeNodesFile(const std::string& path, const graph::Graph& g, InputFileInfo& info,
+                              std::vector<std::int64_t>& lines);
+
 // The SHA-256 digest of `data` (raw bytes).
 std::string Sha256(std::string_view data);
 

@@ -17,7 +17,7 @@ constexpr std::string_view kStyle = R"CSS(
 @media (prefers-color-scheme:dark){:root{--bg:#14171d;--fg:#e3e7ee;--muted:#9aa3b2;--line:#333a46;
 --head:#1f242d;--link:#8ab4f8;--ok:#5fcf7c;--look:#f0b54a;--act:#ff7b72;--bar:#6f9bd8;--frame:#8892a6}}
 html{background:var(--bg);color:var(--fg)}
-body{font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;margin:0 auto;max-width:1100px;padding:16px 20px 48px}
+body{font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;margin:0 auto;max-width:1320px;padding:12px 20px 48px}
 h1{font-size:1.6em;margin:.2em 0}h2{font-size:1.3em;margin:1.6em 0 .4em;border-bottom:1px solid var(--line)}
 h3{font-size:1.05em;margin:1.2em 0 .3em}
 a{color:var(--link)}p.note,.muted{color:var(--muted)}
@@ -29,6 +29,15 @@ caption{text-align:left;font-weight:600;padding:.2em 0}
 th,td{border:1px solid var(--line);padding:3px 7px;text-align:left;vertical-align:top}
 th{background:var(--head);cursor:pointer}td.n{text-align:right;font-variant-numeric:tabular-nums}
 td.id{word-break:break-all;max-width:420px}
+header p{margin:.2em 0}h1+p{margin-top:0}#critical h2{margin-top:.6em}
+table.critical{font-size:.86em}table.critical td{padding:2px 6px;white-space:nowrap;word-break:normal}
+table.critical td.why{white-space:normal}
+td.label{white-space:nowrap;max-width:340px;overflow:hidden;text-overflow:ellipsis}
+td.why{min-width:300px}td.m{word-break:break-all}.half{flex:1 1 560px;min-width:0}
+#nodes td.id{word-break:normal;white-space:nowrap;max-width:none}
+svg .box{fill:var(--head);stroke:var(--frame)}svg .box.centre{stroke:var(--act);stroke-width:2}
+svg .edge{stroke:var(--frame)}svg .more{fill:var(--muted)}
+svg .pt{fill:var(--bar);fill-opacity:.45}svg .hot{fill:var(--act)}svg .corner{fill:var(--act);fill-opacity:.1}
 tr:target{outline:2px solid var(--link)}
 .verdict{font-weight:700;text-transform:uppercase;font-size:.85em;padding:1px 6px;border-radius:3px;border:1px solid}
 .verdict.v-ok{color:var(--ok)}.verdict.v-look{color:var(--look)}.verdict.v-act{color:var(--act)}

@@ -76,6 +76,7 @@ struct ScorerRanking {
   std::string reason;  // why it did not run
   algorithms::Scores scores;
   std::vector<std::int64_t> ranks;  // competition rank of every node (when it ran)
+  std::vector<NodeIndex> order;     // every node, best first, equal scores by identifier
   std::vector<RankedNode> top;
   bool tieAtCutoff = false;      // nodes below the cut share the last listed score
   std::int64_t tiedBeyond = 0;   // how many such nodes were left out
@@ -95,6 +96,63 @@ struct PairAgreement {
   std::optional<double> kendallTauB;  // absent when one side has a single distinct score
   std::int64_t topKOverlap = 0;
   std::int64_t k = 0;
+};
+
+// Attribution ----------------------------------------------------------------------------------
+struct Contribution {
+  NodeIndex caller = 0;
+  std::int64_t edges = 0;  // parallel edges count once each
+  double amount = 0.0;     // damping * score(caller) / outdegree(caller) * edges
+  double share = 0.0;      // of the node's PageRank score
+};
+
+struct Attribution {
+  NodeIndex node = 0;
+  std::int64_t rank = 0;
+  double score = 0.0;             // PageRank without blending
+  double teleport = 0.0;          // (1 - damping) / n
+  std::int64_t callers = 0;       // distinct callers
+  std::vector<Contribution> top;  // the largest, at most five
+  double otherShare = 0.0;        // of the callers not listed
+  std::optional<double> blended;  // the blended score, when blending is on
+  double structural = 0.0;        // score * (1 - weight)
+  double changePart = 0.0;        // frequency * weight
+};
+
+// The answer first ------------------------------------------------------------------------------
+// The consensus of the scorers that ran: nodes ordered by the median of their competition ranks
+// (the mean of the two middle ranks for an even count), ties by unblended PageRank's rank, then
+// by identifier bytes.
+struct CriticalNode {
+  NodeIndex node = 0;
+  std::int64_t rank = 0;  // 1-based place in the consensus order
+  double medianRank = 0.0;
+  std::int64_t inTopK = 0;  // in how many scorers' top K it stands
+  std::int64_t bestRank = 0;
+  std::int64_t callSites = 0;           // CALLS edges into it
+  std::int64_t callerFiles = 0;         // distinct files those calls come from
+  std::optional<Attribution> pagerank;  // its PageRank callers, when PageRank ran
+  // Its neighbourhood over CALLS edges: distinct callers and callees, best consensus place
+  // first, at most kNeighboursShown of each; the counts are of all of them.
+  std::vector<NodeIndex> callers, callees;
+  std::int64_t callerCount = 0, calleeCount = 0;
+};
+
+// Critical and changing often: unblended PageRank's rank percentile (1 for the first node, 1 -
+// (rank
+// - 1) / n) times the change frequency of the node's file.
+struct Hotspot {
+  NodeIndex node = 0;
+  double percentile = 0.0;
+  double frequency = 0.0;
+  double score = 0.0;
+};
+
+struct HotspotFacts {
+  bool available = false;          // change frequency loaded and PageRank ran
+  std::vector<Hotspot> top;        // the largest scores, at most twenty
+  std::vector<Hotspot> points;     // what the scatter draws (the nodes with a frequency, capped)
+  std::int64_t withFrequency = 0;  // nodes whose file has a non-zero frequency
 };
 
 // Where ----------------------------------------------------------------------------------------
@@ -225,7 +283,21 @@ struct HubFacts {
   std::int64_t count = 0;
 };
 
+// Whether change frequency decides the blended order: compared on PageRank, the spreads (max -
+// min over all nodes) of its two terms score x (1 - w) and frequency x w, and Kendall's tau-b
+// between the blended scores and the frequencies alone.
+struct BlendingFacts {
+  bool on = false;
+  double weight = 0.0;
+  double structuralSpread = 0.0;
+  double frequencySpread = 0.0;
+  std::optional<double> kendallTauB;
+  std::optional<double> balancedWeight;  // the weight that makes the two spreads equal
+  bool frequencyDecides = false;
+};
+
 struct Diagnostics {
+  BlendingFacts blending;
   DanglingFacts dangling;
   CycleFacts cycles;
   SamplingFacts sampling;
@@ -234,25 +306,34 @@ struct Diagnostics {
   std::vector<Diagnostic> verdicts;  // in page order
 };
 
-// Attribution ----------------------------------------------------------------------------------
-struct Contribution {
-  NodeIndex caller = 0;
-  std::int64_t edges = 0;  // parallel edges count once each
-  double amount = 0.0;     // damping * score(caller) / outdegree(caller) * edges
-  double share = 0.0;      // of the node's PageRank score
+// What changed since a baseline (a previous -json output) ----------------------------------------
+struct GraphShape {
+  std::int64_t nodes = 0;
+  std::int64_t edges = 0;
+  double danglingShare = 0.0;
+  std::int64_t largestCycle = 0;  // nodes in the largest strongly connected component
 };
 
-struct Attribution {
-  NodeIndex node = 0;
-  std::int64_t rank = 0;
-  double score = 0.0;             // PageRank without blending
-  double teleport = 0.0;          // (1 - damping) / n
-  std::int64_t callers = 0;       // distinct callers
-  std::vector<Contribution> top;  // the largest, at most five
-  double otherShare = 0.0;        // of the callers not listed
-  std::optional<double> blended;  // the blended score, when blending is on
-  double structural = 0.0;        // score * (1 - weight)
-  double changePart = 0.0;        // frequency * weight
+struct RankMove {
+  std::string id;
+  std::int64_t before = 0;  // 0: not among the baseline's listed places
+  std::int64_t after = 0;   // 0: not among this run's listed places
+};
+
+struct RankChanges {
+  std::vector<RankMove> rose, fell;     // by five places or more, both places listed
+  std::vector<RankMove> entered, left;  // of the top kCompareTop
+};
+
+struct Comparison {
+  std::string path;
+  std::string problem;  // why nothing was compared; empty when compared
+  std::string baselineVersion;
+  GraphShape before, after;
+  RankChanges consensus, pagerank;
+  std::vector<std::string> newNodes;      // top nodes of this run the baseline's graph lacked
+  std::vector<std::string> removedNodes;  // the baseline's top nodes this graph lacks
+  std::int64_t common = 0;                // listed nodes both runs know
 };
 
 // The whole report ----------------------------------------------------------------------------
@@ -264,7 +345,11 @@ struct Report {
   Where where;
   Diagnostics diagnostics;
   std::vector<Attribution> attribution;
-  std::vector<std::int64_t> lines;  // properties.line per node (0 when absent), for links
+  std::vector<std::int64_t> consensusRanks;  // every node's place in the consensus order
+  std::vector<CriticalNode> critical;        // the consensus's first twenty
+  HotspotFacts hotspots;
+  std::optional<Comparison> comparison;  // when -baseline was given
+  std::vector<std::int64_t> lines;       // properties.line per node (0 when absent), for links
 };
 
 }  // namespace corvane::report

@@ -4,6 +4,7 @@
 #include "report/report_json.h"
 
 #include "base/json_writer.h"
+#include "report/baseline.h"
 
 namespace corvane::report {
 namespace {
@@ -17,6 +18,10 @@ class Encoder {
   base::Result<std::string> encode() {
     w_.BeginObject();
     manifest();
+    critical();
+    comparison();
+    hotspots();
+    places();
     rankings();
     where();
     diagnostics();
@@ -53,6 +58,8 @@ class Encoder {
     w_.String("corvane-report");
     w_.Key("version");
     w_.String(m.version);
+    w_.Key("report_format");
+    w_.Int(kReportFormat);
     w_.Key("inputs");
     w_.BeginArray();
     for (const InputFileInfo& f : m.inputs) {
@@ -281,9 +288,194 @@ class Encoder {
     w_.EndObject();
   }
 
+  void critical() {
+    w_.Key("critical");
+    w_.BeginObject();
+    w_.Key("aggregation");
+    w_.String(
+        "median rank over the scorers that ran; ties in unblended PageRank order (the first "
+        "scorer's when PageRank did not run), equal scores by id");
+    w_.Key("nodes");
+    w_.BeginArray();
+    for (const CriticalNode& c : r_.critical) {
+      w_.BeginObject();
+      id("node_id", c.node);
+      w_.Key("rank");
+      w_.Int(c.rank);
+      w_.Key("median_rank");
+      w_.Float(c.medianRank);
+      w_.Key("in_top_k");
+      w_.Int(c.inTopK);
+      w_.Key("best_rank");
+      w_.Int(c.bestRank);
+      w_.Key("call_sites");
+      w_.Int(c.callSites);
+      w_.Key("caller_files");
+      w_.Int(c.callerFiles);
+      if (c.pagerank) {
+        w_.Key("pagerank_top_callers");
+        w_.BeginArray();
+        for (const Contribution& k : c.pagerank->top) {
+          w_.BeginObject();
+          id("node_id", k.caller);
+          w_.Key("share");
+          w_.Float(k.share);
+          w_.EndObject();
+        }
+        w_.EndArray();
+      }
+      w_.EndObject();
+    }
+    w_.EndArray();
+    w_.EndObject();
+  }
+
+  void places() {
+    w_.Key("places");
+    w_.BeginObject();
+    w_.Key("listed");
+    w_.Int(static_cast<std::int64_t>(kPlacesListed));
+    auto list = [this](const char* key, const std::vector<std::int64_t>& places) {
+      w_.Key(key);
+      w_.BeginArray();
+      for (const auto& [v, place] : ListedPlaces(places, g_)) {
+        w_.BeginObject();
+        id("node_id", v);
+        w_.Key("place");
+        w_.Int(place);
+        w_.EndObject();
+      }
+      w_.EndArray();
+    };
+    list("consensus", r_.consensusRanks);
+    for (const ScorerRanking& s : r_.rankings) {
+      if (s.name == "pagerank" && s.ran) list("pagerank", s.ranks);
+    }
+    w_.EndObject();
+  }
+
+  void shape(const char* key, const GraphShape& s) {
+    w_.Key(key);
+    w_.BeginObject();
+    w_.Key("nodes");
+    w_.Int(s.nodes);
+    w_.Key("edges");
+    w_.Int(s.edges);
+    w_.Key("dangling_share");
+    w_.Float(s.danglingShare);
+    w_.Key("largest_cycle");
+    w_.Int(s.largestCycle);
+    w_.EndObject();
+  }
+
+  void moves(const char* key, const std::vector<RankMove>& list) {
+    w_.Key(key);
+    w_.BeginArray();
+    for (const RankMove& m : list) {
+      w_.BeginObject();
+      w_.Key("node_id");
+      w_.String(m.id);
+      w_.Key("before");
+      if (m.before > 0) {
+        w_.Int(m.before);
+      } else {
+        w_.Null();
+      }
+      w_.Key("after");
+      if (m.after > 0) {
+        w_.Int(m.after);
+      } else {
+        w_.Null();
+      }
+      w_.EndObject();
+    }
+    w_.EndArray();
+  }
+
+  void comparison() {
+    if (!r_.comparison) return;
+    const Comparison& c = *r_.comparison;
+    w_.Key("comparison");
+    w_.BeginObject();
+    w_.Key("baseline");
+    w_.String(c.path);
+    w_.Key("compared");
+    w_.Bool(c.problem.empty());
+    if (!c.problem.empty()) {
+      w_.Key("problem");
+      w_.String(c.problem);
+      w_.EndObject();
+      return;
+    }
+    w_.Key("baseline_version");
+    w_.String(c.baselineVersion);
+    w_.Key("top");
+    w_.Int(kCompareTop);
+    w_.Key("notable_move");
+    w_.Int(kNotableMove);
+    shape("before", c.before);
+    shape("after", c.after);
+    for (const auto& [key, changes] :
+         {std::pair<const char*, const RankChanges*>{"consensus", &c.consensus},
+          {"pagerank", &c.pagerank}}) {
+      w_.Key(key);
+      w_.BeginObject();
+      moves("rose", changes->rose);
+      moves("fell", changes->fell);
+      moves("entered_top", changes->entered);
+      moves("left_top", changes->left);
+      w_.EndObject();
+    }
+    strings("new_in_top", c.newNodes);
+    strings("removed_from_graph", c.removedNodes);
+    w_.EndObject();
+  }
+
+  void hotspots() {
+    const HotspotFacts& h = r_.hotspots;
+    if (!h.available) return;
+    w_.Key("hotspots");
+    w_.BeginObject();
+    w_.Key("formula");
+    w_.String("(1 - (pagerank_rank - 1) / n) * change_frequency, unblended PageRank");
+    w_.Key("nodes_with_frequency");
+    w_.Int(h.withFrequency);
+    w_.Key("top");
+    w_.BeginArray();
+    for (const Hotspot& t : h.top) {
+      w_.BeginObject();
+      id("node_id", t.node);
+      w_.Key("rank_percentile");
+      w_.Float(t.percentile);
+      w_.Key("change_frequency");
+      w_.Float(t.frequency);
+      w_.Key("score");
+      w_.Float(t.score);
+      w_.EndObject();
+    }
+    w_.EndArray();
+    w_.EndObject();
+  }
+
   void details(const std::string& key) {
     const Diagnostics& d = r_.diagnostics;
-    if (key == "dangling") {
+    if (key == "blending") {
+      w_.Key("git_weight");
+      w_.Float(d.blending.weight);
+      w_.Key("structural_spread");
+      w_.Float(d.blending.structuralSpread);
+      w_.Key("frequency_spread");
+      w_.Float(d.blending.frequencySpread);
+      w_.Key("kendall_tau_b");
+      if (d.blending.kendallTauB) {
+        w_.Float(*d.blending.kendallTauB);
+      } else {
+        w_.Null();
+      }
+      optFloat("balanced_git_weight", d.blending.balancedWeight);
+      w_.Key("frequency_decides");
+      w_.Bool(d.blending.frequencyDecides);
+    } else if (key == "dangling") {
       w_.Key("nodes");
       w_.Int(d.dangling.count);
       w_.Key("share");

@@ -23,6 +23,7 @@
 #include "cli/logger.h"
 #include "config/config.h"
 #include "graph/loader.h"
+#include "report/baseline.h"
 #include "report/build_report.h"
 #include "report/html_page.h"
 #include "report/input_scan.h"
@@ -44,14 +45,15 @@ struct Options {
   std::int64_t repeats = 5;
   std::int64_t seed = 1;
   std::string link;
+  std::string baseline;
 };
 
 cli::ParseOutcome parseOptions(std::span<const std::string> args, Options& o) {
   const cli::FlagBinding table[] = {
-      {"nodes", &o.nodesFile},   {"edges", &o.edgesFile}, {"git", &o.gitFile},
-      {"config", &o.configFile}, {"top", &o.top},         {"o", &o.output},
-      {"json", &o.jsonOutput},   {"repeats", &o.repeats}, {"seed", &o.seed},
-      {"link", &o.link},
+      {"nodes", &o.nodesFile},   {"edges", &o.edgesFile},   {"git", &o.gitFile},
+      {"config", &o.configFile}, {"top", &o.top},           {"o", &o.output},
+      {"json", &o.jsonOutput},   {"repeats", &o.repeats},   {"seed", &o.seed},
+      {"link", &o.link},         {"baseline", &o.baseline},
   };
   return cli::ParseFlagList(args, table);
 }
@@ -126,7 +128,26 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
       .whereScorer = "",
   };
 
+  // The baseline is read before the scorers run, so an unreadable one fails fast.
+  std::optional<Baseline> baseline;
+  if (!o.baseline.empty()) {
+    base::Result<std::string> text = base::ReadFile(o.baseline);
+    if (!text.ok()) return cli::Fatal(err, "Error reading baseline: " + text.error().Text());
+    base::Result<Baseline> read = ReadBaseline(*text);
+    if (!read.ok()) {
+      return cli::Fatal(err, "Error reading baseline " + o.baseline + ": " + read.error().Text());
+    }
+    baseline = std::move(read).value();
+  }
+
   Report report = BuildReport(in);
+  if (baseline) {
+    report.comparison = CompareWithBaseline(*baseline, o.baseline, report, g);
+    if (!report.comparison->problem.empty()) {
+      cli::WriteText(out, "Warning: baseline " + o.baseline +
+                              " not compared: " + report.comparison->problem + "\n");
+    }
+  }
   Manifest& m = report.manifest;
   m.version = cli::kVersion;
   auto describe = [&m](const char* role, const std::string& path) {
@@ -135,7 +156,12 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     DescribeFile(path, info);  // an unreadable file is shown without a digest
     m.inputs.push_back(std::move(info));
   };
-  describe("nodes", o.nodesFile);
+  {
+    InputFileInfo info;
+    info.role = "nodes";
+    DescribeNodesFile(o.nodesFile, g, info, report.lines);  // lines for file:line links
+    m.inputs.push_back(std::move(info));
+  }
   describe("edges", o.edgesFile);
   if (!o.gitFile.empty() && base::QueryPath(o.gitFile) == base::PathStatus::kExists) {
     describe("git", o.gitFile);
@@ -150,7 +176,6 @@ int run(const Options& o, std::string_view argv0, std::ostream& out, std::ostrea
     const std::size_t at = text.find("Warning: skipped ") + 17;
     m.edgesSkipped = std::strtoll(text.c_str() + at, nullptr, 10);
   }
-  if (!o.link.empty()) report.lines = ReadNodeLines(o.nodesFile, g);
   m.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                  std::chrono::steady_clock::now() - start)
                  .count();
@@ -196,6 +221,7 @@ std::string UsageText(std::string_view argv0) {
       "(default 1)\n"
       "  -link string       Link template for files, e.g. "
       "https://example.org/repo/blob/COMMIT/{path}#L{line}\n"
+      "  -baseline string   A previous run's -json output: show what changed since (optional)\n"
       "\n"
       "OUTPUT:\n"
       "  -o string          The HTML page (default \"corvane-report.html\")\n"

@@ -1,6 +1,9 @@
 // corvane-extract's failures, each with its exact message and exit status: nothing about a bad
-// database or a bad command line is silent, and a missing source file costs only its entry.
+// database or a bad command line is silent, a source that cannot be indexed costs only its entry,
+// and a unit that never finishes costs only that unit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
             "NoKind", "[]", {"-p", "db.json", "-kinds", ","}, "Error: -kinds names no edge kind"},
         ErrorCase{
             "NoWorkers", "[]", {"-p", "db.json", "-j", "0"}, "Error: -j must be at least 1, got 0"},
+        ErrorCase{"NegativeTimeLimit",
+                  "[]",
+                  {"-p", "db.json", "-unit-timeout", "-1"},
+                  "Error: -unit-timeout must be at least 0, got -1"},
         ErrorCase{"MissingRoot",
                   "[]",
                   {"-p", "db.json", "-root", "$D/nowhere"},
@@ -125,6 +132,109 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error: -unresolved counts the call sites of the tree-sitter languages; with -p "
                   "alone there are none (add -lang cpp,python)"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+
+// Entries and units the run goes on without: the warnings and the summary, exactly. Every
+// database holds a.c (one function) besides the entry under test, which must still be indexed.
+struct WarningCase {
+  const char* name;
+  const char* entry;  // one database entry, "directory": "$D" added
+  std::vector<std::string> args;
+  const char* summary;  // standard error with the time as "T" ($D is the directory)
+  int status = 0;
+  bool needsNonRoot = false;  // root reads any file whatever its mode
+};
+
+class ExtractWarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(ExtractWarningTest, GoesOnWithTheRest) {
+  const WarningCase& c = GetParam();
+  if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads unreadable files";
+  TempDir dir;
+  dir.Write("a.c", "int f(void) { return 0; }\n");
+  dir.Write("b.c", "int g(void) { return 1; }\n");
+  dir.Write("locked.c", "int h(void) { return 2; }\n");
+  ::chmod((dir.path() + "/locked.c").c_str(), 0);
+  std::filesystem::create_directories(dir.path() + "/sub");
+  dir.Write("db.json", replaceDir("[{\"directory\": \"$D\", \"file\": \"a.c\", \"command\": "
+                                  "\"cc -c a.c\"},\n {\"directory\": \"$D\", " +
+                                      std::string(c.entry) + "}]",
+                                  dir.path()));
+  std::vector<std::string> args = {"-p", "db.json", "-o", "out", "-quiet", "-j", "1"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane(args, options);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::regex_replace(r.err, std::regex(R"(in [0-9]+\.[0-9] s \()"), "in T s ("),
+            replaceDir(c.summary, dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractWarningTest,
+    ::testing::Values(
+        // A file without end: the worker is stopped at the limit and a new one indexes a.c.
+        WarningCase{"UnitPastTimeLimit",
+                    "\"file\": \"b.c\", \"command\": \"cc -c b.c -include /dev/zero\"",
+                    {"-unit-timeout", "1"},
+                    "Indexed 2 translation units in T s (1 worker)\n"
+                    "1 with errors (indexed as far as clang got):\n"
+                    "  b.c: the worker indexing this unit ran past 1 s and was stopped\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n"},
+        WarningCase{"UnitPastTimeLimitStrict",
+                    "\"file\": \"b.c\", \"command\": \"cc -c b.c -include /dev/zero\"",
+                    {"-unit-timeout", "1", "-strict"},
+                    "Indexed 2 translation units in T s (1 worker)\n"
+                    "1 with errors (indexed as far as clang got):\n"
+                    "  b.c: the worker indexing this unit ran past 1 s and was stopped\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n",
+                    1},
+        WarningCase{"AssemblerSource",
+                    "\"file\": \"huf_decompress_amd64.S\", \"command\": \"cc -c "
+                    "huf_decompress_amd64.S\"",
+                    {},
+                    "Indexed 1 translation unit in T s (1 worker)\n"
+                    "1 assembler source left out\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n"},
+        WarningCase{"AssemblerByLanguageFlag",
+                    "\"file\": \"b.c\", \"arguments\": [\"cc\", \"-x\", \"assembler\", "
+                    "\"-c\", \"b.c\"]},\n {\"directory\": \"$D\", \"file\": \"start.s\", "
+                    "\"command\": \"as start.s\"",
+                    {},
+                    "Indexed 1 translation unit in T s (1 worker)\n"
+                    "2 assembler sources left out\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n"},
+        WarningCase{"SourceIsADirectory",
+                    "\"file\": \"sub\", \"command\": \"cc -c sub\"",
+                    {},
+                    "Warning: source file is a directory: $D/sub (entry skipped)\n"
+                    "Indexed 1 translation unit in T s (1 worker)\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n"},
+        WarningCase{"SourceIsADevice",
+                    "\"file\": \"/dev/zero\", \"command\": \"cc -c /dev/zero\"",
+                    {},
+                    "Warning: source file is not a regular file: /dev/zero (entry skipped)\n"
+                    "Indexed 1 translation unit in T s (1 worker)\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n"},
+        WarningCase{"SourceCannotBeRead",
+                    "\"file\": \"locked.c\", \"command\": \"cc -c locked.c\"",
+                    {},
+                    "Warning: source file cannot be read: $D/locked.c (entry skipped)\n"
+                    "Indexed 1 translation unit in T s (1 worker)\n"
+                    "Nodes: 2 (file 1, function 1)\nEdges: 1 (CONTAINS 1)\n"
+                    "Wrote out/nodes.json and out/edges.json\n",
+                    0,
+                    true}),
+    [](const ::testing::TestParamInfo<WarningCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(ExtractCommandLineTest, SyntaxErrorAndMissingDatabaseShowUsage) {
   RunOptions options;

@@ -182,6 +182,61 @@ TEST_F(ExtractCppTest, WorkerDeathLosesOnlyItsUnit) {
   }
 }
 
+// Two units include one header whose member template calls an overload chosen by its template
+// argument; only one unit instantiates it, and only an instantiation shows that call. The edge is
+// there whichever unit is indexed first (by name, with one worker), with two workers and with the
+// database reversed, and every run writes the same bytes.
+TEST(ExtractTemplateTest, HeaderBodyEdgesDoNotDependOnWhichUnitComesFirst) {
+  for (const auto& [plain, user] : {std::pair<std::string, std::string>{"a_plain", "b_user"},
+                                    std::pair<std::string, std::string>{"b_plain", "a_user"}}) {
+    SCOPED_TRACE(user);
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/include");
+    writeFile(dir.path() + "/include/table.h",
+              "#pragma once\n"
+              "struct Table {\n"
+              "  template <class F>\n"
+              "  int find(int key, const F& f) const {\n"
+              "    return find(key, 7, f);\n"
+              "  }\n"
+              "  template <class F>\n"
+              "  int find(int key, int h, const F& f) const {\n"
+              "    return f(key + h);\n"
+              "  }\n"
+              "  int size() const { return 0; }\n"
+              "};\n");
+    writeFile(dir.path() + "/" + plain + ".cc",
+              "#include \"table.h\"\nint other(const Table& t) { return t.size(); }\n");
+    writeFile(dir.path() + "/" + user + ".cc",
+              "#include \"table.h\"\n"
+              "int use(const Table& t) { return t.find(1, [](int k) { return k; }); }\n");
+    std::vector<std::string> entries;
+    for (const std::string& unit : {plain, user}) {
+      entries.push_back("{\"directory\": \"" + dir.path() + "\", \"file\": \"" + unit +
+                        ".cc\", \"command\": \"g++ -Iinclude -c " + unit + ".cc\"}");
+    }
+    writeFile(dir.path() + "/db.json", "[" + entries[0] + ",\n" + entries[1] + "]\n");
+    writeFile(dir.path() + "/reversed.json", "[" + entries[1] + ",\n" + entries[0] + "]\n");
+    std::string first;
+    for (const auto& [db, jobs] : {std::pair<const char*, const char*>{"db.json", "1"},
+                                   {"db.json", "2"},
+                                   {"reversed.json", "1"},
+                                   {"reversed.json", "2"}}) {
+      RunOutput r =
+          extract({"-p", db, "-root", ".", "-o", "out", "-quiet", "-j", jobs}, dir.path());
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::string edges = ReadFileText(dir.path() + "/out/edges.json");
+      EXPECT_NE(edges.find("{\"source_id\":\"Table::find(int, const F \\u0026) const\","
+                           "\"target_id\":\"Table::find(int, int, const F \\u0026) const\","
+                           "\"type\":\"CALLS\",\"properties\":{\"line\":5,\"column\":12"),
+                std::string::npos)
+          << db << " -j " << jobs << ": " << edges;
+      if (first.empty()) first = edges;
+      EXPECT_EQ(edges, first) << db << " -j " << jobs;
+    }
+  }
+}
+
 // corvane reads the files with no edge skipped, and the paths join corvane-gitfreq's.
 TEST_F(ExtractCppTest, CorvaneRanksTheGraphWithChangeFrequencies) {
   const std::string& dir = project_->path();

@@ -2,7 +2,8 @@
 // standard output, the same fatal lines, the same exit statuses, checked by running both
 // binaries on the same broken inputs), rejects bad flags before reading anything, never leaves
 // an output behind on failure, gives the same bytes for the same inputs and seed (apart from
-// the time taken), and turns file paths into links with the -link template.
+// the time taken), turns file paths into links with the -link template, and compares with a
+// baseline (a previous -json output) or says why it cannot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -184,6 +185,94 @@ TEST(ReportOutputTest, SameInputsAndSeedGiveTheSameBytesButTheTime) {
   const std::string embedded = page.substr(page.find(marker) + marker.size());
   EXPECT_EQ(embedded.substr(0, json.size() - 1), json.substr(0, json.size() - 1));
 }
+
+struct BaselineCase {
+  std::string name;
+  std::string baseline;  // content, or "<missing>" / "<directory>" / "<self>" (this run's -json)
+  int status;
+  std::string stdoutWarning;  // the warning line, "" when none
+  std::string fatal;          // the fatal line, "" when none
+};
+
+class ReportBaselineTest : public ::testing::TestWithParam<BaselineCase> {};
+
+TEST_P(ReportBaselineTest, ComparesOrSaysWhyNot) {
+  const BaselineCase& c = GetParam();
+  TempDir dir;
+  const std::vector<std::string> inputs = {"-nodes", SourcePath("examples/nodes.json"), "-edges",
+                                           SourcePath("examples/edges.json")};
+  std::string baseline;
+  if (c.baseline == "<self>") {
+    std::vector<std::string> args = inputs;
+    args.insert(args.end(), {"-o", dir.path() + "/old.html", "-json", dir.path() + "/old.json"});
+    ASSERT_EQ(RunCorvane(args, reportOptions()).status, 0);
+    baseline = dir.path() + "/old.json";
+  } else {
+    baseline = place(dir, "old.json", c.baseline);
+  }
+  std::vector<std::string> args = inputs;
+  const std::string html = dir.path() + "/r.html";
+  args.insert(args.end(), {"-baseline", baseline, "-o", html, "-json", dir.path() + "/r.json"});
+  RunOutput run = RunCorvane(args, reportOptions());
+  EXPECT_EQ(run.status, c.status) << run.err;
+  std::string expectedWarning = c.stdoutWarning;
+  if (!expectedWarning.empty()) {
+    expectedWarning = "Warning: baseline " + baseline + " not compared: " + expectedWarning + "\n";
+  }
+  // The example's own loader warning (an edge to a missing node) comes first.
+  std::string baselineWarnings = warnings(run.out);
+  baselineWarnings = baselineWarnings.substr(
+      std::min(baselineWarnings.size(), baselineWarnings.find("Warning: baseline")));
+  EXPECT_EQ(baselineWarnings, expectedWarning);
+  if (!c.fatal.empty()) {
+    std::string fatal = std::regex_replace(c.fatal, std::regex("PATH"), baseline);
+    EXPECT_TRUE(IsFatalLine(run.err, fatal)) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(html));
+    return;
+  }
+  const std::string json = ReadFileText(dir.path() + "/r.json");
+  const std::string page = ReadFileText(html);
+  EXPECT_NE(page.find("<section id=\"changes\">"), std::string::npos);
+  if (c.stdoutWarning.empty()) {
+    // The same graph: compared, nothing moved.
+    EXPECT_NE(json.find("\"comparison\":{\"baseline\":"), std::string::npos);
+    EXPECT_NE(json.find("\"compared\":true"), std::string::npos);
+    EXPECT_NE(page.find("Consensus: no notable change."), std::string::npos);
+  } else {
+    EXPECT_NE(json.find("\"compared\":false,\"problem\":"), std::string::npos);
+    EXPECT_NE(page.find("<strong>Baseline not compared:</strong>"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Baselines, ReportBaselineTest,
+    ::testing::Values(
+        BaselineCase{"SameGraph", "<self>", 0, "", ""},
+        BaselineCase{"OlderFormat",
+                     R"({"manifest":{"program":"corvane-report","version":"v1.0.0"}})", 0,
+                     "it was written by an older corvane-report, which lists no places to "
+                     "compare; write it again with this version (-json)",
+                     ""},
+        BaselineCase{"NewerFormat",
+                     R"({"manifest":{"program":"corvane-report","report_format":9}})", 0,
+                     "its report format 9 is newer than this corvane-report's (2)", ""},
+        BaselineCase{"AnotherGraph",
+                     R"({"manifest":{"program":"corvane-report","report_format":2},)"
+                     R"("places":{"consensus":[{"node_id":"elsewhere.F","place":1}]}})",
+                     0,
+                     "none of its listed nodes is a node of this graph: it comes from another "
+                     "code base or from identifiers another extractor wrote",
+                     ""},
+        BaselineCase{"NotAReport", R"([{"id":"A"}])", 0,
+                     "it is not a corvane-report JSON document (-json output)", ""},
+        BaselineCase{"Truncated", R"({"manifest":{"program":"corv)", 1, "",
+                     "Error reading baseline PATH: syntax error at line 1, column 29: unexpected "
+                     "end of input in a string"},
+        BaselineCase{"Missing", "<missing>", 1, "",
+                     "Error reading baseline: open PATH: no such file or directory"},
+        BaselineCase{"Directory", "<directory>", 1, "",
+                     "Error reading baseline: read PATH: is a directory"}),
+    [](const ::testing::TestParamInfo<BaselineCase>& p) { return p.param.name; });
 
 TEST(ReportOutputTest, LinkTemplateTurnsPathsIntoLinks) {
   TempDir dir;

@@ -46,6 +46,15 @@ RunOutput DumpDom(const std::string& chromium, const std::string& htmlPath) {
   return runChromium(chromium, {"--dump-dom"}, htmlPath);
 }
 
+RunOutput DumpDomAt(const std::string& chromium, const std::string& htmlPath, int width,
+                    int height) {
+  return runChromium(
+      chromium,
+      {"--hide-scrollbars", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+       "--dump-dom"},
+      htmlPath);
+}
+
 RunOutput Screenshot(const std::string& chromium, const std::string& htmlPath,
                      const std::string& pngPath, int width, int height) {
   return runChromium(chromium,

@@ -17,6 +17,11 @@ std::string FindChromium();
 // The DOM after the page's scripts ran (--dump-dom), in `out`.
 RunOutput DumpDom(const std::string& chromium, const std::string& htmlPath);
 
+// The DOM after the page's scripts ran in a `width` x `height` window, so that scripts that
+// measure the layout see that viewport.
+RunOutput DumpDomAt(const std::string& chromium, const std::string& htmlPath, int width,
+                    int height);
+
 // Saves a PNG of the page's top `width` x `height` pixels.
 RunOutput Screenshot(const std::string& chromium, const std::string& htmlPath,
                      const std::string& pngPath, int width, int height);

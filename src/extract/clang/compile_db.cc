@@ -228,6 +228,26 @@ base::Result<std::vector<CompileCommand>> LoadCompileDatabase(const std::string&
   return commands;
 }
 
+bool IsAssemblerSource(const CompileCommand& command) {
+  const std::vector<std::string>& args = command.arguments;
+  std::string language = "none";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-x" && i + 1 < args.size()) {
+      language = args[++i];
+    } else if (a.size() > 2 && a.compare(0, 2, "-x") == 0) {
+      language = a.substr(2);
+    } else if (!a.empty() && a[0] != '-' && AbsolutePath(command.directory, a) == command.file) {
+      break;  // a -x after the source does not apply to it
+    }
+  }
+  if (language != "none") return language == "assembler" || language == "assembler-with-cpp";
+  std::size_t dot = command.file.rfind('.');
+  if (dot == std::string::npos || command.file.find('/', dot) != std::string::npos) return false;
+  std::string_view ext = std::string_view(command.file).substr(dot + 1);
+  return ext == "s" || ext == "S" || ext == "sx" || ext == "asm";
+}
+
 std::vector<std::string> ClangArguments(const CompileCommand& command) {
   const std::vector<std::string>& in = command.arguments;
   std::vector<std::string> out;

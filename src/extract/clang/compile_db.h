@@ -34,6 +34,11 @@ std::vector<std::string> SplitCommandLine(std::string_view command);
 // (gnu++17, where clang 14 would assume C++14). Flags clang does not know are kept.
 std::vector<std::string> ClangArguments(const CompileCommand& command);
 
+// True when the compiler driver takes the entry's source for assembler: the last "-x" before
+// the source names "assembler" or "assembler-with-cpp", or without one ("-x none" included) the
+// file ends in .s, .S, .sx or .asm. Such entries are not C, C++ or Objective-C and are not indexed.
+bool IsAssemblerSource(const CompileCommand& command);
+
 // `path` made absolute against `base` (when relative) with "." and ".." removed lexically.
 std::string AbsolutePath(const std::string& base, const std::string& path);
 

@@ -68,6 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
                       {"g++", "-std=gnu++17", "-fconserve-stack"}}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& param) { return param.param.name; });
 
+struct LanguageCase {
+  const char* file;
+  Args arguments;
+  bool assembler;
+};
+
+class AssemblerSourceTest : public ::testing::TestWithParam<LanguageCase> {};
+
+// The driver's view: the last -x before the source, else the file's extension.
+TEST_P(AssemblerSourceTest, FollowsTheDriver) {
+  CompileCommand command{
+      .directory = "/b", .file = GetParam().file, .arguments = GetParam().arguments};
+  EXPECT_EQ(IsAssemblerSource(command), GetParam().assembler);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssemblerSourceTest,
+    ::testing::Values(LanguageCase{"/s/huf_amd64.S", {"cc", "-c", "/s/huf_amd64.S"}, true},
+                      LanguageCase{"/s/start.s", {"cc", "-c", "start.s"}, true},
+                      LanguageCase{"/s/x.asm", {"cc", "-c", "x.asm"}, true},
+                      LanguageCase{"/s/boot.inc", {"cc", "-x", "assembler", "/s/boot.inc"}, true},
+                      LanguageCase{"/s/b.c", {"cc", "-xassembler-with-cpp", "/s/b.c"}, true},
+                      LanguageCase{"/s/a.c", {"cc", "-c", "/s/a.c"}, false},
+                      LanguageCase{"/s/a.S", {"cc", "-x", "c", "/s/a.S"}, false},
+                      LanguageCase{"/s/a.S", {"cc", "-x", "c", "-x", "none", "/s/a.S"}, true},
+                      LanguageCase{"/s/a.c", {"cc", "/s/a.c", "-x", "assembler"}, false},
+                      LanguageCase{"/s.S/Makefile", {"cc", "-c", "/s.S/Makefile"}, false}));
+
 TEST(CompileDatabaseTest, ReadsCommandsAndArgumentsWithRelativePaths) {
   testing::TempDir dir;
   std::string path = dir.Write(

@@ -17,9 +17,16 @@
 // depends on the template argument resolves only in an instantiation, and it is reported with
 // the instantiation as its container, which maps back to the one node of the primary template.
 //
-// The index action lives as long as the indexer and the units share it with
-// CXIndexOpt_SkipParsedBodiesInSession: a function body in a header is parsed in the first unit
-// that includes it and skipped in the later ones. Warnings are suppressed; errors are counted.
+// Every unit gets an index action of its own. With CXIndexOpt_SkipParsedBodiesInSession libclang
+// skips every function body in a system header, and within one action the project bodies an
+// earlier unit parsed; the action is not shared, because what a body shows depends on the unit:
+// a call in a template member that depends on the template argument resolves only in a unit that
+// instantiates it. Sharing would let whichever unit reached the header first (timing, with two
+// workers) decide whether the edge exists. So each unit parses the project header bodies it
+// includes, the edges of a header body are the union of what every unit including it sees (the
+// merge keeps each once), and the output depends on the sources and the database alone. System
+// header bodies, most of the parsing that skipping saves, are still skipped in every unit.
+// Warnings are suppressed; errors are counted.
 // KeepGoing lets a unit with a fatal error (a header that is missing) be indexed as far as
 // clang gets.
 #include "extract/clang/indexer.h"
@@ -343,14 +350,9 @@ bool IsExcluded(const std::string& relative, const std::vector<std::string>& pat
 }
 
 UnitIndexer::UnitIndexer(IndexSettings settings)
-    : settings_(std::move(settings)),
-      index_(clang_createIndex(0, 0)),
-      action_(clang_IndexAction_create(index_)) {}
+    : settings_(std::move(settings)), index_(clang_createIndex(0, 0)) {}
 
-UnitIndexer::~UnitIndexer() {
-  clang_IndexAction_dispose(action_);
-  clang_disposeIndex(index_);
-}
+UnitIndexer::~UnitIndexer() { clang_disposeIndex(index_); }
 
 UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   UnitState state(settings_);
@@ -359,12 +361,14 @@ UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   argv.reserve(arguments.size());
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   IndexerCallbacks cb = callbacks();
+  CXIndexAction action = clang_IndexAction_create(index_);
   int status = clang_indexSourceFileFullArgv(
-      action_, &state, &cb, sizeof cb,
+      action, &state, &cb, sizeof cb,
       CXIndexOpt_SkipParsedBodiesInSession | CXIndexOpt_SuppressWarnings |
           CXIndexOpt_IndexImplicitTemplateInstantiations,
       command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0, nullptr,
       CXTranslationUnit_KeepGoing);
+  clang_IndexAction_dispose(action);
   if (state.facts.mainFile.empty()) {
     const FileClass& fc = state.classify(nullptr);
     state.facts.mainFile = fc.path.empty() ? command.file : fc.path;

@@ -1,7 +1,8 @@
 // Indexing one translation unit with libclang: the declarations of project functions, classes
 // and globals, and the calls, address-takings, overrides, bases and includes between them. One
-// UnitIndexer holds one libclang index and one index action for its whole life, so a header
-// function body that several of its units include is parsed and reported once.
+// UnitIndexer holds one libclang index for its whole life and gives each unit an index action of
+// its own, so what a unit reports depends on that unit alone, never on the units indexed before
+// it in the same worker.
 #ifndef CORVANE_EXTRACT_CLANG_INDEXER_H_
 #define CORVANE_EXTRACT_CLANG_INDEXER_H_
 
@@ -34,8 +35,7 @@ class UnitIndexer {
 
  private:
   IndexSettings settings_;
-  void* index_;   // CXIndex
-  void* action_;  // CXIndexAction
+  void* index_;  // CXIndex
 };
 
 }  // namespace corvane::extract

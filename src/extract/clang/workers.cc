@@ -8,17 +8,31 @@
 // its index when it starts. A worker leaves with _exit once its socket is closed, so nothing of
 // the parent's (buffers, handlers at exit) runs twice.
 //
+// Units that never finish: each unit handed out gets a deadline, the parent's poll waits no
+// longer than the nearest one, and a worker still busy past it is killed (SIGKILL, then reaped)
+// and replaced, its unit reported with the time limit. A worker's standard input is /dev/null,
+// so a unit that includes /dev/stdin reads an empty file instead of waiting on the user's
+// terminal. A file without end (/dev/zero) fills memory far faster than any time limit runs out
+// (over 1 GB a second), so a worker's address space is capped at half the machine's memory, far
+// above what a real unit needs (about 130 MB for this repository's units): the worker fails there
+// and its unit is reported, instead of the machine running out of memory. Sanitizer builds keep
+// no cap: their shadow memory reserves terabytes of address space.
+//
 // For tests, CORVANE_EXTRACT_TEST_KILL=SUFFIX makes a worker kill itself with SIGKILL when it is
 // given a unit whose source path ends in SUFFIX: the way a crash inside libclang looks to the
 // parent.
 #include "extract/clang/workers.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -52,8 +66,40 @@ bool readAll(int fd, char* data, std::size_t size) {
   return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CORVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CORVANE_SANITIZED 1
+#endif
+#endif
+
+// Standard input from /dev/null and the address space capped (see the file comment).
+void confineWorker() {
+  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null >= 0) {
+    ::dup2(null, STDIN_FILENO);
+    if (null != STDIN_FILENO) ::close(null);
+  }
+#ifndef CORVANE_SANITIZED
+  long pages = ::sysconf(_SC_PHYS_PAGES);
+  long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0) {
+      rlim_t half = static_cast<rlim_t>(pages) * static_cast<rlim_t>(pageSize) / 2;
+      if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > half) {
+        limit.rlim_cur = half;
+        ::setrlimit(RLIMIT_AS, &limit);
+      }
+    }
+  }
+#endif
+}
+
 [[noreturn]] void workerLoop(int fd, const std::vector<CompileCommand>& commands,
                              const IndexSettings& settings) {
+  confineWorker();
   const char* killSuffix = std::getenv("CORVANE_EXTRACT_TEST_KILL");
   {
     UnitIndexer indexer(settings);
@@ -76,10 +122,13 @@ bool readAll(int fd, char* data, std::size_t size) {
   ::_exit(0);
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
   std::int64_t unit = -1;  // the unit it is working on, -1 when idle
+  Clock::time_point deadline;
   std::string buffer;
 };
 
@@ -103,8 +152,8 @@ std::string deathReason(pid_t pid) {
 class Pool {
  public:
   Pool(const std::vector<CompileCommand>& commands, const IndexSettings& settings,
-       const UnitDone& done)
-      : commands_(commands), settings_(settings), done_(done) {}
+       std::int64_t timeoutSeconds, const UnitDone& done)
+      : commands_(commands), settings_(settings), timeoutSeconds_(timeoutSeconds), done_(done) {}
 
   ~Pool() {
     for (Worker& w : workers_) retire(w);
@@ -130,18 +179,33 @@ class Pool {
         }
       }
       if (fds.empty()) return base::Error::New("no worker left to index the remaining units");
-      if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (::poll(fds.data(), fds.size(), pollTimeout(owners)) < 0) {
         if (errno == EINTR) continue;
         return base::Error::New("poll: " + base::SystemReason(errno));
       }
       for (std::size_t i = 0; i < fds.size(); ++i) {
         if (fds[i].revents != 0) receive(*owners[i]);
       }
+      if (timeoutSeconds_ > 0) {
+        Clock::time_point now = Clock::now();
+        for (Worker& w : workers_) {
+          if (w.unit >= 0 && w.deadline <= now) stop(w);
+        }
+      }
     }
     return base::Error();
   }
 
  private:
+  // Milliseconds until the nearest deadline of the busy workers (rounded up), -1 for none.
+  int pollTimeout(const std::vector<Worker*>& busy) const {
+    if (timeoutSeconds_ <= 0) return -1;
+    Clock::time_point nearest = Clock::time_point::max();
+    for (const Worker* w : busy) nearest = std::min(nearest, w->deadline);
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 3600 * 1000));
+  }
+
   base::Error start(Worker& w) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
@@ -191,6 +255,11 @@ class Pool {
     std::uint64_t unit = next_++;
     w.unit = static_cast<std::int64_t>(unit);
     w.buffer.clear();
+    // Capped at about 30 years, so that the deadline stays within the clock's range.
+    if (timeoutSeconds_ > 0) {
+      w.deadline =
+          Clock::now() + std::chrono::seconds(std::min<std::int64_t>(timeoutSeconds_, 1000000000));
+    }
     // A failed send shows up as the worker's socket closing, handled in receive().
     sendAll(w.fd, reinterpret_cast<const char*>(&unit), sizeof unit);
   }
@@ -228,10 +297,20 @@ class Pool {
     return facts;
   }
 
-  void lost(Worker& w) {
+  // Kills a worker past its unit's deadline; the unit is reported with the time limit.
+  void stop(Worker& w) {
+    ::kill(w.pid, SIGKILL);
+    deathReason(w.pid);
+    replace(w, "the worker indexing this unit ran past " + std::to_string(timeoutSeconds_) +
+                   " s and was stopped");
+  }
+
+  void lost(Worker& w) { replace(w, deathReason(w.pid)); }
+
+  // Reports the worker's unit as failed with `reason` and starts a new worker in its place.
+  void replace(Worker& w, const std::string& reason) {
     ::close(w.fd);
     w.fd = -1;
-    std::string reason = deathReason(w.pid);
     w.pid = -1;
     auto unit = static_cast<std::size_t>(w.unit);
     w.unit = -1;
@@ -242,6 +321,7 @@ class Pool {
 
   const std::vector<CompileCommand>& commands_;
   const IndexSettings& settings_;
+  std::int64_t timeoutSeconds_;
   const UnitDone& done_;
   std::vector<Worker> workers_;
   std::size_t next_ = 0;
@@ -252,9 +332,10 @@ class Pool {
 }  // namespace
 
 base::Error RunWorkers(const std::vector<CompileCommand>& commands, int jobs,
-                       const IndexSettings& settings, const UnitDone& done) {
+                       const IndexSettings& settings, std::int64_t unitTimeoutSeconds,
+                       const UnitDone& done) {
   if (commands.empty()) return base::Error();
-  Pool pool(commands, settings, done);
+  Pool pool(commands, settings, unitTimeoutSeconds, done);
   return pool.Run(jobs < 1 ? 1 : jobs);
 }
 
