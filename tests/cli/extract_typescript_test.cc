@@ -282,6 +282,38 @@ const ProjectCase kProjects[] = {
      "src/ui.tsx:Page -> src/ui.tsx:Plain CALLS jsx\n",
      "src/ui.tsx:3:21: memo\n"
      "src/ui.tsx:4:22: React.forwardRef\n"},
+    {"JsDocTypes",
+     {{"lib/RuntimeTemplate.js",
+       "class RuntimeTemplate { basicFunction() {} }\n"
+       "module.exports = RuntimeTemplate;\n"},
+      {"lib/Mod.js",
+       "/** @import RuntimeTemplate from \"./RuntimeTemplate\" */\n"
+       "/** @typedef {import(\"./RuntimeTemplate\")} RT2 */\n"
+       "class Mod {\n"
+       "\t/**\n"
+       "\t * @param {object} context context\n"
+       "\t * @param {RuntimeTemplate} context.runtimeTemplate the chunk graph\n"
+       "\t * @returns {string} x\n"
+       "\t */\n"
+       "\ta(dependencies, { chunkGraph, runtimeTemplate }) {\n"
+       "\t\truntimeTemplate.basicFunction();\n"
+       "\t}\n"
+       "\t/**\n"
+       "\t * @param {RT2=} rt the runtime template\n"
+       "\t */\n"
+       "\tb(rt) { rt.basicFunction(); }\n"
+       "\tconstructor() {\n"
+       "\t\t/** @type {RuntimeTemplate} */\n"
+       "\t\tthis.t = undefined;\n"
+       "\t}\n"
+       "\tc() { this.t.basicFunction(); }\n"
+       "}\n"}},
+     {},
+     "lib/Mod.js -> lib/RuntimeTemplate.js IMPORTS\n"
+     "lib/Mod.js:Mod.a -> lib/RuntimeTemplate.js:RuntimeTemplate.basicFunction CALLS annotation\n"
+     "lib/Mod.js:Mod.b -> lib/RuntimeTemplate.js:RuntimeTemplate.basicFunction CALLS annotation\n"
+     "lib/Mod.js:Mod.c -> lib/RuntimeTemplate.js:RuntimeTemplate.basicFunction CALLS this\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Projects, ExtractTypeScriptTest, ::testing::ValuesIn(kProjects),

@@ -3,6 +3,7 @@
 // method); functions that are not bound to a name (callbacks, IIFEs) get none, and the calls in
 // them belong to the enclosing definition. Calls are kept as written ("this.repo.find"), with
 // the variables, parameters and fields whose type the code shows, for the resolver.
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -72,6 +73,19 @@ class Collector {
       }
     }
     if (t == "jsx_expression") references(node, scope);
+    if (t == "comment") {
+      if (file_.text
+              .substr(ts_node_start_byte(node), ts_node_end_byte(node) - ts_node_start_byte(node))
+              .find("@typedef") != std::string_view::npos) {
+        typedefs(node);
+      }
+      if (file_.text
+              .substr(ts_node_start_byte(node), ts_node_end_byte(node) - ts_node_start_byte(node))
+              .find("@import") != std::string_view::npos) {
+        jsdocImports(node);
+      }
+      return;
+    }
     walkChildren(node, scope, cls, depth);
   }
 
@@ -195,6 +209,177 @@ class Collector {
     }
   }
 
+  // JSDoc, the way JavaScript code writes its types: the /** */ comment just before a
+  // definition (or before the declaration, export or assignment holding it).
+  TSNode docComment(TSNode node) const {
+    for (int level = 0; level < 4 && !ts_node_is_null(node); ++level) {
+      TSNode prev = ts_node_prev_named_sibling(node);
+      if (!ts_node_is_null(prev) && type(prev) == "comment") {
+        std::string_view t = file_.text.substr(ts_node_start_byte(prev), 3);
+        if (t == "/**") return prev;
+      }
+      TSNode parent = ts_node_parent(node);
+      if (ts_node_is_null(parent)) break;
+      std::string_view pt = type(parent);
+      if (pt != "variable_declarator" && pt != "lexical_declaration" &&
+          pt != "variable_declaration" && pt != "export_statement" && pt != "pair" &&
+          pt != "assignment_expression" && pt != "expression_statement" &&
+          pt != "public_field_definition" && pt != "field_definition") {
+        break;
+      }
+      node = parent;
+    }
+    return TSNode{};
+  }
+
+  // Each `@tag {Type} name` of a doc comment, as (type, name); name is empty for @returns and
+  // @type.
+  static std::vector<std::pair<std::string, std::string>> docTags(std::string_view text,
+                                                                  std::string_view tag) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t at = 0;
+    while ((at = text.find(tag, at)) != std::string_view::npos) {
+      at += tag.size();
+      if (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) != 0)) continue;
+      std::size_t open = text.find_first_not_of(" \t", at);
+      if (open == std::string_view::npos || text[open] != '{') continue;
+      std::size_t close = text.find('}', open);
+      if (close == std::string_view::npos) break;
+      std::string ty(text.substr(open + 1, close - open - 1));
+      std::size_t n = text.find_first_not_of(" \t[", close + 1);
+      std::size_t end = n;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
+                                   text[end] == '_' || text[end] == '$' || text[end] == '.')) {
+        ++end;
+      }
+      // `@param {T} options.name` documents a destructured parameter: the local is `name`.
+      if (n != std::string_view::npos) {
+        std::size_t dot = text.substr(n, end - n).rfind('.');
+        if (dot != std::string_view::npos) n += dot + 1;
+      }
+      out.emplace_back(std::move(ty), n == std::string_view::npos
+                                          ? std::string()
+                                          : std::string(text.substr(n, end - n)));
+      at = close;
+    }
+    return out;
+  }
+
+  // A JSDoc type as a name the resolver can follow: "Repo", "ns.Repo", or for
+  // `import("./repo").Repo` an import under a name of its own; "" for anything else
+  // (unions, generics, records).
+  std::string docType(std::string ty, TSNode site) {
+    while (!ty.empty() && (ty.front() == ' ' || ty.front() == '?' || ty.front() == '!')) {
+      ty.erase(0, 1);
+    }
+    while (!ty.empty() && (ty.back() == ' ' || ty.back() == '=')) ty.pop_back();
+    if (ty.rfind("import(", 0) == 0) {
+      std::size_t q1 = ty.find_first_of("\"'");
+      std::size_t q2 = q1 == std::string::npos ? q1 : ty.find(ty[q1], q1 + 1);
+      if (q2 == std::string::npos || ty.compare(q2 + 1, 1, ")") != 0) return "";
+      std::string spec = ty.substr(q1 + 1, q2 - q1 - 1);
+      std::string member = ty.size() > q2 + 3 && ty[q2 + 2] == '.' ? ty.substr(q2 + 3) : "";
+      if (member.find_first_not_of(
+              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") !=
+          std::string::npos) {
+        return "";
+      }
+      std::string local = "import(" + spec + ")" + (member.empty() ? "" : ":" + member);
+      for (char& c : local) {
+        if (c == '.') c = ':';
+      }
+      TSPoint at = ts_node_start_point(site);
+      out_.imports.push_back(
+          {local, spec, member.empty() ? "=" : member, at.row + 1, at.column + 1});
+      return local;
+    }
+    if (ty.empty() ||
+        ty.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$.") !=
+            std::string::npos) {
+      return "";
+    }
+    return ty;
+  }
+
+  void docFunction(TSNode node, TsDefinition& d) {
+    TSNode comment = docComment(node);
+    if (ts_node_is_null(comment)) return;
+    std::string text = this->text(comment);
+    if (text.find('@') == std::string::npos) return;
+    for (auto& [ty, name] : docTags(text, "@param")) {
+      std::string resolved = docType(ty, comment);
+      if (!resolved.empty() && !name.empty())
+        out_.variables.push_back({d.qual, name, resolved, "", ""});
+    }
+    if (d.returnType.empty()) {
+      for (const char* tag : {"@returns", "@return"}) {
+        for (auto& [ty, name] : docTags(text, tag)) d.returnType = docType(ty, comment);
+      }
+    }
+  }
+
+  // /** @import X from "./x" */, /** @import { A, B as C } from "./x" */,
+  // /** @import * as ns from "./x" */: imports for types, written as JSDoc.
+  void jsdocImports(TSNode comment) {
+    std::string text = this->text(comment);
+    TSPoint at = ts_node_start_point(comment);
+    std::size_t pos = 0;
+    while ((pos = text.find("@import", pos)) != std::string::npos) {
+      pos += 7;
+      std::size_t from = text.find(" from ", pos);
+      std::size_t q1 = from == std::string::npos ? from : text.find_first_of("\"'", from);
+      std::size_t q2 = q1 == std::string::npos ? q1 : text.find(text[q1], q1 + 1);
+      if (q2 == std::string::npos) break;
+      std::string spec = text.substr(q1 + 1, q2 - q1 - 1);
+      std::string clause = text.substr(pos, from - pos);
+      auto words = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::string w;
+        for (char c : s) {
+          if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' ||
+              c == '*') {
+            w.push_back(c);
+          } else if (!w.empty()) {
+            out.push_back(std::move(w));
+            w.clear();
+          }
+          if (c == ',' || c == '{' || c == '}') out.emplace_back(1, c);
+        }
+        if (!w.empty()) out.push_back(std::move(w));
+        return out;
+      };
+      std::vector<std::string> w = words(clause);
+      bool braces = false;
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "{") braces = true;
+        if (w[i] == "}") braces = false;
+        if (w[i] == "{" || w[i] == "}" || w[i] == "," || w[i] == "type") continue;
+        if (w[i] == "*" && i + 2 < w.size() && w[i + 1] == "as") {
+          out_.imports.push_back({w[i + 2], spec, "*", at.row + 1, at.column + 1});
+          i += 2;
+        } else if (i + 2 < w.size() && w[i + 1] == "as") {
+          out_.imports.push_back({w[i + 2], spec, w[i], at.row + 1, at.column + 1});
+          i += 2;
+        } else {
+          out_.imports.push_back(
+              {w[i], spec, braces ? w[i] : "default", at.row + 1, at.column + 1});
+        }
+      }
+      pos = q2;
+    }
+  }
+
+  // /** @typedef {import("./x").Y} Z */ names Z as an import.
+  void typedefs(TSNode comment) {
+    std::string text = this->text(comment);
+    for (auto& [ty, name] : docTags(text, "@typedef")) {
+      if (name.empty() || ty.rfind("import(", 0) != 0) continue;
+      std::string local = docType(ty, comment);
+      if (local.empty()) continue;
+      out_.imports.back().local = name;  // the import docType added, under the typedef's name
+    }
+  }
+
   void parameters(TSNode params, const std::string& scope, const std::string& cls) {
     if (ts_node_is_null(params)) return;
     std::uint32_t count = ts_node_named_child_count(params);
@@ -232,6 +417,7 @@ class Collector {
     d.returnType = typeName(field(node, "return_type"));
     d.line = lineOf(node);
     d.endLine = ts_node_end_point(node).row + 1;
+    docFunction(node, d);
     out_.definitions.push_back(std::move(d));
     parameters(field(node, "parameters"), q, cls);
     TSNode single = field(node, "parameter");  // x => ...
@@ -558,6 +744,18 @@ class Collector {
       std::string owner = left.substr(0, at);
       function(right, owner + "." + left.substr(at + 11), "", "method", owner, depth);
       return;
+    }
+    // /** @type {Repo} */ this.repo = ...: a field of the written type.
+    if (!cls.empty() && left.rfind("this.", 0) == 0 && left.find('.', 5) == std::string::npos) {
+      TSNode comment = docComment(node);
+      if (!ts_node_is_null(comment)) {
+        for (auto& [ty, name] : docTags(text(comment), "@type")) {
+          std::string resolved = docType(ty, comment);
+          if (TsClass* c = classNamed(cls); c != nullptr && !resolved.empty()) {
+            c->fieldTypes.emplace(left.substr(5), resolved);
+          }
+        }
+      }
     }
     // this.repo = new Repo() in a constructor: a field of known type.
     if (!cls.empty() && left.rfind("this.", 0) == 0 && left.find('.', 5) == std::string::npos &&
