@@ -78,7 +78,7 @@ for target in "corvane:build/compile_commands.json:$PWD" \
   echo "== $name: $units units ($db)"
   for ((r = 1; r <= rounds; r++)); do
     echo "round $r, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-    measure "  corvane-extract -j 2" "$binary" -p "$db" -root "$root" -j 2 -quiet \
+    measure "  corvane-extract -j 2" "$binary" -p "$db" -root "$root" -j 2 -quiet -no-cache \
       -o "$work/out"
     measure "  clang-14 -fsyntax-only, sequential" python3 "$work/syntax_only.py" "$db"
   done

@@ -369,7 +369,7 @@ ParseOutcome ParseFlagList(std::span<const std::string> args, std::span<const Fl
     if (std::string line = setValue(*flag, value); !line.empty()) return failure(std::move(line));
     if (flag->given != nullptr) *flag->given = true;
   }
-  return {};
+  return {ParseStatus::kOk, {}, next};
 }
 
 CommandLine SplitCommandLine(const std::vector<std::string>& args) {

@@ -24,7 +24,8 @@ enum class ParseStatus {
 
 struct ParseOutcome {
   ParseStatus status = ParseStatus::kOk;
-  std::string errorLine;  // without its newline
+  std::string errorLine;     // without its newline
+  std::size_t consumed = 0;  // arguments taken as flags (and "--"); those after are operands
 };
 
 // The variable a flag writes; its type decides the flag's kind (string, integer, float, boolean,

@@ -23,6 +23,7 @@
 // stop clang from parsing the unit.
 #include "extract/extract_main.h"
 
+#include <clang-c/Index.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,18 +40,23 @@
 #include <set>
 #include <span>
 
+#include "base/digest.h"
 #include "base/file_io.h"
 #include "cli/flag_parser.h"
+#include "cli/info_commands.h"
 #include "cli/logger.h"
 #include "extract/clang/compile_db.h"
+#include "extract/clang/entity_names.h"
 #include "extract/clang/indexer.h"
 #include "extract/clang/workers.h"
 #include "extract/graph_json.h"
 #include "extract/graph_merge.h"
 #include "extract/progress.h"
+#include "extract/shards.h"
 #include "extract/sources/languages.h"
 #include "extract/sources/source_files.h"
 #include "extract/sources/source_run.h"
+#include "extract/unit_cache.h"
 
 namespace corvane::extract {
 namespace {
@@ -71,6 +77,10 @@ struct Options {
   bool strict = false;
   bool quiet = false;
   bool jobsGiven = false;
+  std::string cache;
+  bool noCache = false;
+  std::string shard;
+  bool merge = false;
   std::string languages;
   std::string unresolved;
   std::vector<std::string> pythonPath;
@@ -148,23 +158,155 @@ std::string countsByName(const std::map<std::string, std::size_t>& counts) {
   return text.empty() ? text : text + ")";
 }
 
-struct UnitReport {
-  std::string file;
-  std::string firstError;
-};
+// The summary lines every kind of run has: the units with errors and the flags clang did not
+// know. `shown[i]` is the file of `facts[i]` as the summary names it.
+std::string unitLines(const std::vector<std::string>& shown,
+                      const std::vector<const UnitFacts*>& facts, std::size_t& unitsWithErrors) {
+  std::string summary;
+  std::vector<std::string> listed;
+  std::map<std::string, std::size_t> unknownFlags;
+  unitsWithErrors = 0;
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    const UnitFacts& f = *facts[i];
+    std::set<std::string> flags(f.unknownFlags.begin(), f.unknownFlags.end());
+    for (const std::string& flag : flags) ++unknownFlags[flag];
+    if (f.errorCount == 0) continue;
+    if (unitsWithErrors++ < kErrorsListed) listed.push_back(shown[i] + ": " + f.firstError);
+  }
+  if (unitsWithErrors > 0) {
+    summary += std::to_string(unitsWithErrors) + " with errors (indexed as far as clang got):\n";
+    for (const std::string& line : listed) summary += "  " + line + "\n";
+    if (unitsWithErrors > listed.size()) {
+      summary += "  and " + std::to_string(unitsWithErrors - listed.size()) + " more\n";
+    }
+  }
+  for (const auto& [flag, count] : unknownFlags) {
+    summary += "Flag clang does not know, kept (" + std::to_string(count) + " unit" +
+               (count == 1 ? "" : "s") + "): " + flag + "\n";
+  }
+  return summary;
+}
+
+// "Nodes: ..." and "Edges: ..." with the counts by type.
+std::string graphLines(const ExtractedGraph& graph) {
+  std::map<std::string, std::size_t> nodeCounts;
+  for (const OutputNode& n : graph.nodes) ++nodeCounts[n.type];
+  std::map<std::string, std::size_t> edgeCounts;
+  for (const OutputEdge& e : graph.edges) ++edgeCounts[std::string(EdgeKindName(e.kind))];
+  return "Nodes: " + std::to_string(graph.nodes.size()) + countsByName(nodeCounts) + "\n" +
+         "Edges: " + std::to_string(graph.edges.size()) + countsByName(edgeCounts) + "\n";
+}
+
+// Writes nodes.json and edges.json into `output`; the "Wrote ..." line, or an error.
+base::Result<std::string> writeGraph(const std::string& output, const ExtractedGraph& graph) {
+  std::string nodesPath = (std::filesystem::path(output) / "nodes.json").string();
+  std::string edgesPath = (std::filesystem::path(output) / "edges.json").string();
+  if (base::Error error = base::CreateDirectories(output, 0755)) return error;
+  if (base::Error error = base::ReplaceFile(nodesPath, EncodeNodes(graph), 0644)) return error;
+  if (base::Error error = base::ReplaceFile(edgesPath, EncodeEdges(graph), 0644)) return error;
+  return "Wrote " + nodesPath + " and " + edgesPath + "\n";
+}
+
+// What the extractor is: its version and the libclang it indexes with. Shards must agree on it.
+// For tests, CORVANE_EXTRACT_TEST_VERSION stands for the whole version (of shards and cache).
+std::string toolVersion() {
+  if (const char* test = std::getenv("CORVANE_EXTRACT_TEST_VERSION")) return test;
+  return std::string("corvane-extract ") + cli::kVersion + ", " +
+         TakeString(clang_getClangVersion());
+}
+
+// The cache's version adds the digest of the running program, so a rebuilt extractor of the same
+// version number never takes facts a different build wrote.
+std::string cacheVersion(const std::string& settingsText) {
+  std::string version = toolVersion();
+  if (std::getenv("CORVANE_EXTRACT_TEST_VERSION") == nullptr) {
+    base::Result<std::string> self = base::Sha256OfFile("/proc/self/exe");
+    version += " build " + (self.ok() ? base::Hex(*self) : std::string("unknown"));
+  }
+  return version + "\n" + settingsText;
+}
+
+// One unit as the cache and the shard fingerprint identify it: directory, file and the
+// arguments libclang is given, one per line (arguments cannot hold a line break unseen: each is
+// written with its length).
+std::string unitText(const CompileCommand& c) {
+  std::string text = c.directory + "\n" + c.file + "\n";
+  for (const std::string& a : ClangArguments(c)) text += std::to_string(a.size()) + ":" + a + "\n";
+  return text;
+}
+
+// "a, b and 3 more files changed" from the changed inputs, shown relative to the root.
+std::string changedText(const std::set<std::string>& changed, const std::string& root) {
+  constexpr std::size_t kNamed = 3;
+  std::string text;
+  std::size_t i = 0;
+  for (const std::string& path : changed) {
+    if (i == kNamed) break;
+    text += (i++ == 0 ? "" : ", ") + shownPath(path, root);
+  }
+  if (changed.size() > kNamed) {
+    text += " and " + std::to_string(changed.size() - kNamed) + " more files";
+  }
+  return text + " changed";
+}
+
+int merge(const Options& options, const std::vector<std::string>& dirs, std::ostream& err) {
+  std::vector<std::string> files;
+  base::Result<std::vector<Shard>> shards = ReadShardSet(dirs, files);
+  if (!shards.ok()) return cli::Fatal(err, "Error: " + shards.error().Text());
+  std::array<bool, kEdgeKindCount> kinds{};
+  kinds.fill(true);
+  {
+    base::Result<std::array<bool, kEdgeKindCount>> parsed = parseKinds(shards->front().kinds);
+    if (parsed.ok()) kinds = *parsed;
+  }
+  GraphMerger merger(kinds);
+  // The units in the order of the one-machine run (unit u of N shards is in shard u mod N).
+  std::vector<std::pair<std::size_t, const ShardUnit*>> units;
+  for (const Shard& shard : *shards) {
+    for (std::size_t i = 0; i < shard.units.size(); ++i) {
+      std::size_t unit =
+          i * static_cast<std::size_t>(shard.count) + static_cast<std::size_t>(shard.index - 1);
+      units.emplace_back(unit, &shard.units[i]);
+    }
+  }
+  std::sort(units.begin(), units.end());
+  std::vector<std::string> shown;
+  std::vector<const UnitFacts*> facts;
+  for (const auto& [unit, u] : units) {
+    shown.push_back(u->file);
+    facts.push_back(&u->facts);
+    merger.Add(u->facts);
+  }
+  ExtractedGraph graph = merger.Finish();
+  base::Result<std::string> wrote = writeGraph(options.output, graph);
+  if (!wrote.ok()) return cli::Fatal(err, "Error writing output: " + wrote.error().Text());
+  std::size_t unitsWithErrors = 0;
+  std::string summary = "Merged " + std::to_string(shards->size()) + " shard" +
+                        (shards->size() == 1 ? "" : "s") + " of " + std::to_string(units.size()) +
+                        " translation unit" + (units.size() == 1 ? "" : "s") + "\n";
+  summary += unitLines(shown, facts, unitsWithErrors);
+  summary += graphLines(graph);
+  summary += *wrote;
+  cli::WriteText(err, summary);
+  return options.strict && unitsWithErrors > 0 ? cli::kFatalStatus : 0;
+}
 
 std::int64_t jobCount(const Options& options) {
   if (!options.jobsGiven) return std::max<long>(1, ::sysconf(_SC_NPROCESSORS_ONLN));
   return options.jobs;
 }
 
-// The C/C++ part of a run, as far as the merge: the units of the database, indexed by worker
-// processes. Returns the exit status of a fatal error, or nothing when the units were merged.
+// The C/C++ part of a run: the units of the database, indexed by worker processes (or taken from
+// the cache) and added to `merger`; with -shard, written to the shard file instead.
 struct ClangOutcome {
   std::string summary;
   std::size_t unitsWithErrors = 0;
+  bool wroteShard = false;
 };
 
+// Returns the exit status of a fatal error, or nothing when the units were merged (or written as
+// a shard). `fixedRoot`, when not empty, is the root the whole run already chose.
 std::optional<int> indexDatabase(const Options& options, std::string database,
                                  const std::string& fixedRoot, GraphMerger& merger,
                                  std::ostream& err, bool errIsTerminal, ClangOutcome& outcome) {
@@ -215,6 +357,7 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
   }
 
   std::vector<CompileCommand> units;
+  std::vector<std::string> shown;
   std::size_t outside = 0;
   std::size_t assembler = 0;
   for (CompileCommand& c : commands) {
@@ -229,13 +372,14 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
       cli::WriteText(err, "Warning: source file " + problem + ": " + c.file + " (entry skipped)\n");
       continue;
     }
-    std::string shown = shownPath(real, settings.root);
-    if (shown == real) {
+    std::string relative = shownPath(real, settings.root);
+    if (relative == real) {
       ++outside;
       continue;
     }
-    if (IsExcluded(shown, settings.excludes)) continue;
+    if (IsExcluded(relative, settings.excludes)) continue;
     units.push_back(std::move(c));
+    shown.push_back(std::move(relative));
   }
   if (outside > 0) {
     cli::WriteText(err, "Warning: " + std::to_string(outside) + " entr" +
@@ -243,83 +387,199 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
                             settings.root + " skipped (see -root)\n");
   }
 
+  // Everything that shapes a unit's facts besides its own command line and sources.
+  std::string settingsText =
+      "root " + settings.root + "\nexternal " + (settings.external ? "1" : "0") + "\n";
+  for (const std::string& e : settings.excludes) {
+    settingsText += "exclude " + std::to_string(e.size()) + ":" + e + "\n";
+  }
+
+  std::int64_t shardIndex = 0, shardCount = 0;
+  std::string fingerprint;
+  std::size_t totalUnits = units.size();
+  if (!options.shard.empty()) {
+    std::string all = toolVersion() + "\n" + settingsText + "kinds " + options.kinds + "\n";
+    for (const CompileCommand& c : units) all += unitText(c);
+    fingerprint = base::Hex(base::Sha256(all));
+    ParseShardSpec(options.shard, shardIndex, shardCount);
+    std::vector<CompileCommand> mine;
+    std::vector<std::string> mineShown;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      if (!InShard(i, shardIndex, shardCount)) continue;
+      mine.push_back(std::move(units[i]));
+      mineShown.push_back(std::move(shown[i]));
+    }
+    units = std::move(mine);
+    shown = std::move(mineShown);
+  }
+
+  // The cache: each unit's entry is looked up; the units without a usable one are indexed.
+  std::optional<UnitCache> cache;
+  if (!options.noCache) {
+    std::string dir = options.cache;
+    if (dir.empty()) {
+      dir = (std::filesystem::path(AbsolutePath(std::filesystem::current_path().string(), database))
+                 .parent_path() /
+             "corvane-extract-cache")
+                .string();
+    }
+    cache.emplace(dir, cacheVersion(settingsText));
+    settings.recordInputs = true;
+  }
+  std::vector<UnitFacts> results(units.size());
+  std::vector<std::string> identities(units.size());
+  std::vector<std::size_t> toIndex;
+  std::set<std::string> changedFiles;
+  std::size_t entriesFound = 0, absent = 0, missedFiles = 0, badEntries = 0;
+  std::string notes;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (!cache) {
+      toIndex.push_back(i);
+      continue;
+    }
+    identities[i] = cache->Identity(unitText(units[i]));
+    CacheLookup found = cache->Lookup(identities[i]);
+    switch (found.outcome) {
+      case CacheLookup::Outcome::kHit:
+        ++entriesFound;
+        results[i] = std::move(found.facts);
+        continue;
+      case CacheLookup::Outcome::kAbsent:
+        ++absent;
+        break;
+      case CacheLookup::Outcome::kChanged:
+        ++entriesFound;
+        changedFiles.insert(found.changed.begin(), found.changed.end());
+        break;
+      case CacheLookup::Outcome::kMissedFile:
+        ++entriesFound;
+        ++missedFiles;
+        break;
+      case CacheLookup::Outcome::kBad:
+        ++entriesFound;
+        ++badEntries;
+        notes += "Note: the cache entry of " + shown[i] + " is not usable (" + found.note +
+                 "); indexed again\n";
+        break;
+    }
+    toIndex.push_back(i);
+  }
+  if (!notes.empty()) cli::WriteText(err, notes);
+
   std::int64_t jobs = jobCount(options);
-  Progress progress(err, units.size(), errIsTerminal, !options.quiet);
-  std::vector<UnitReport> failures;
-  std::size_t unitsWithErrors = 0;
-  std::map<std::string, std::size_t> unknownFlags;
-  std::vector<std::string> unitErrors(units.size());
-  std::vector<bool> unitFailed(units.size(), false);
-  base::Error poolError = RunWorkers(
-      units, static_cast<int>(std::min<std::int64_t>(jobs, 1024)), settings, options.unitTimeout,
-      [&](std::size_t unit, UnitFacts&& facts) {
-        if (facts.errorCount > 0) {
-          unitFailed[unit] = true;
-          unitErrors[unit] = facts.firstError;
-        }
-        std::set<std::string> flags(facts.unknownFlags.begin(), facts.unknownFlags.end());
-        for (const std::string& f : flags) ++unknownFlags[f];
-        merger.Add(std::move(facts));
-        progress.UnitDone();
-      });
+  Progress progress(err, toIndex.size(), errIsTerminal, !options.quiet);
+  std::vector<CompileCommand> work;
+  work.reserve(toIndex.size());
+  for (std::size_t i : toIndex) work.push_back(units[i]);
+  base::Error cacheError;
+  std::size_t unstored = 0;
+  base::Error poolError =
+      RunWorkers(work, static_cast<int>(std::min<std::int64_t>(jobs, 1024)), settings,
+                 options.unitTimeout, [&](std::size_t at, UnitFacts&& facts) {
+                   std::size_t unit = toIndex[at];
+                   if (cache && !facts.failed && !facts.inputs.empty()) {
+                     if (base::Error error = cache->Store(identities[unit], facts)) {
+                       if (!cacheError) cacheError = error;
+                       ++unstored;
+                     }
+                   }
+                   results[unit] = std::move(facts);
+                   progress.UnitDone();
+                 });
   progress.Finish();
   if (poolError) return cli::Fatal(err, "Error: " + poolError.Text());
+  if (cacheError) {
+    cli::WriteText(err, "Warning: " + std::to_string(unstored) + " unit" +
+                            (unstored == 1 ? "" : "s") + " not kept in the cache (" +
+                            cacheError.Text() + "); the next run indexes " +
+                            (unstored == 1 ? "it" : "them") + " again\n");
+  }
 
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", progress.Elapsed());
-  std::string summary =
-      "Indexed " + std::to_string(units.size()) + " translation unit" +
-      (units.size() == 1 ? "" : "s") + " in " + seconds + " s (" +
-      std::to_string(std::min<std::int64_t>(jobs, static_cast<std::int64_t>(units.size()))) +
-      " worker" + (jobs == 1 || units.size() == 1 ? "" : "s") + ")\n";
+  std::size_t indexed = toIndex.size();
+  std::int64_t workers = std::min<std::int64_t>(jobs, static_cast<std::int64_t>(indexed));
+  std::string summary;
+  if (entriesFound == 0) {
+    summary = "Indexed " + std::to_string(indexed) + " translation unit" +
+              (indexed == 1 ? "" : "s") + " in " + seconds + " s (" + std::to_string(workers) +
+              " worker" + (workers == 1 ? "" : "s") + ")";
+  } else {
+    std::vector<std::string> reasons;
+    if (!changedFiles.empty()) reasons.push_back(changedText(changedFiles, settings.root));
+    if (absent > 0) reasons.push_back(std::to_string(absent) + " not in the cache");
+    if (missedFiles > 0) {
+      reasons.push_back(std::to_string(missedFiles) + " missed an included file");
+    }
+    if (badEntries > 0) {
+      reasons.push_back(std::to_string(badEntries) + " unusable cache entr" +
+                        (badEntries == 1 ? "y" : "ies"));
+    }
+    if (reasons.empty()) reasons.push_back("nothing changed");
+    summary =
+        std::to_string(indexed) + " of " + std::to_string(units.size()) + " units indexed again: ";
+    for (std::size_t i = 0; i < reasons.size(); ++i) summary += (i ? "; " : "") + reasons[i];
+    summary += std::string(" (") + seconds + " s";
+    if (indexed > 0) {
+      summary += ", " + std::to_string(workers) + " worker" + (workers == 1 ? "" : "s");
+    }
+    summary += ")";
+  }
+  if (shardCount > 0) {
+    summary += ", shard " + std::to_string(shardIndex) + "/" + std::to_string(shardCount) + " of " +
+               std::to_string(totalUnits) + " units";
+  }
+  summary += "\n";
   if (assembler > 0) {
     summary += std::to_string(assembler) + " assembler source" + (assembler == 1 ? "" : "s") +
                " left out\n";
   }
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    if (!unitFailed[i]) continue;
-    if (unitsWithErrors++ < kErrorsListed) {
-      failures.push_back({shownPath(realPath(units[i].file), settings.root), unitErrors[i]});
+
+  std::vector<const UnitFacts*> facts;
+  for (const UnitFacts& f : results) facts.push_back(&f);
+  std::size_t unitsWithErrors = 0;
+  if (shardCount > 0) {
+    Shard shard;
+    shard.version = toolVersion();
+    shard.fingerprint = fingerprint;
+    shard.kinds = options.kinds;
+    shard.index = shardIndex;
+    shard.count = shardCount;
+    shard.totalUnits = static_cast<std::int64_t>(totalUnits);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      shard.units.push_back({shown[i], std::move(results[i])});
     }
-  }
-  if (unitsWithErrors > 0) {
-    summary += std::to_string(unitsWithErrors) + " with errors (indexed as far as clang got):\n";
-    for (const UnitReport& f : failures) summary += "  " + f.file + ": " + f.firstError + "\n";
-    if (unitsWithErrors > failures.size()) {
-      summary += "  and " + std::to_string(unitsWithErrors - failures.size()) + " more\n";
+    std::vector<const UnitFacts*> kept;
+    for (const ShardUnit& u : shard.units) kept.push_back(&u.facts);
+    summary += unitLines(shown, kept, unitsWithErrors);
+    std::string path =
+        (std::filesystem::path(options.output) / ShardFileName(shardIndex, shardCount)).string();
+    if (base::Error error = base::CreateDirectories(options.output, 0755)) {
+      return cli::Fatal(err, "Error writing output: " + error.Text());
     }
-  }
-  for (const auto& [flag, count] : unknownFlags) {
-    summary += "Flag clang does not know, kept (" + std::to_string(count) + " unit" +
-               (count == 1 ? "" : "s") + "): " + flag + "\n";
+    if (base::Error error = base::ReplaceFile(path, EncodeShard(shard), 0644)) {
+      return cli::Fatal(err, "Error writing output: " + error.Text());
+    }
+    summary += "Wrote " + path + "\n";
+    outcome.wroteShard = true;
+  } else {
+    summary += unitLines(shown, facts, unitsWithErrors);
+    for (UnitFacts& f : results) merger.Add(std::move(f));
   }
   outcome.summary = std::move(summary);
   outcome.unitsWithErrors = unitsWithErrors;
   return std::nullopt;
 }
 
-// Writes both files; the exit status of a failure, or nothing.
-std::optional<int> writeGraph(const Options& options, GraphMerger& merger, std::string& summary,
-                              std::ostream& err) {
+// Writes both files and adds the "Nodes", "Edges" and "Wrote" lines to `summary`; the exit status
+// of a failure, or nothing.
+std::optional<int> finishGraph(const Options& options, GraphMerger& merger, std::string& summary,
+                               std::ostream& err) {
   ExtractedGraph graph = merger.Finish();
-  std::string nodesPath = (std::filesystem::path(options.output) / "nodes.json").string();
-  std::string edgesPath = (std::filesystem::path(options.output) / "edges.json").string();
-  if (base::Error error = base::CreateDirectories(options.output, 0755)) {
-    return cli::Fatal(err, "Error writing output: " + error.Text());
-  }
-  if (base::Error error = base::ReplaceFile(nodesPath, EncodeNodes(graph), 0644)) {
-    return cli::Fatal(err, "Error writing output: " + error.Text());
-  }
-  if (base::Error error = base::ReplaceFile(edgesPath, EncodeEdges(graph), 0644)) {
-    return cli::Fatal(err, "Error writing output: " + error.Text());
-  }
-  std::map<std::string, std::size_t> nodeCounts;
-  for (const OutputNode& n : graph.nodes) ++nodeCounts[n.type];
-  std::map<std::string, std::size_t> edgeCounts;
-  for (const OutputEdge& e : graph.edges) ++edgeCounts[std::string(EdgeKindName(e.kind))];
-  summary += "Nodes: " + std::to_string(graph.nodes.size()) + countsByName(nodeCounts) + "\n";
-  summary += "Edges: " + std::to_string(graph.edges.size()) + countsByName(edgeCounts) + "\n";
-  summary += "Wrote " + nodesPath + " and " + edgesPath + "\n";
+  base::Result<std::string> wrote = writeGraph(options.output, graph);
+  if (!wrote.ok()) return cli::Fatal(err, "Error writing output: " + wrote.error().Text());
+  summary += graphLines(graph);
+  summary += *wrote;
   return std::nullopt;
 }
 
@@ -333,7 +593,9 @@ int runDatabase(const Options& options, const std::array<bool, kEdgeKindCount>& 
     return *status;
   }
   std::string summary = std::move(clang.summary);
-  if (std::optional<int> status = writeGraph(options, merger, summary, err)) return *status;
+  if (!clang.wroteShard) {
+    if (std::optional<int> status = finishGraph(options, merger, summary, err)) return *status;
+  }
   cli::WriteText(err, summary);
   return options.strict && clang.unitsWithErrors > 0 ? cli::kFatalStatus : 0;
 }
@@ -503,7 +765,7 @@ int runSources(const Options& options, const std::array<bool, kEdgeKindCount>& k
                  (run.unresolved.size() == 1 ? "" : "s") + " to " + options.unresolved + "\n";
     }
   }
-  if (std::optional<int> status = writeGraph(options, merger, summary, err)) return *status;
+  if (std::optional<int> status = finishGraph(options, merger, summary, err)) return *status;
   cli::WriteText(err, summary);
   return options.strict && anyErrors ? cli::kFatalStatus : 0;
 }
@@ -516,7 +778,8 @@ std::string UsageText(std::string_view argv0) {
   text +=
       "corvane-extract: The dependency graph of a code base (C/C++ from its compilation\n"
       "database; Python from its sources)\n\n";
-  text += "Usage: " + name + " [-p BUILD_DIR] [-lang LIST] [options]\n\n";
+  text += "Usage: " + name + " [-p BUILD_DIR] [-lang LIST] [options]\n";
+  text += "       " + name + " [-o DIR] -merge SHARD_DIR...\n\n";
   text +=
       "INPUT:\n"
       "  -p string          Build directory holding compile_commands.json, or the file itself;\n"
@@ -548,12 +811,25 @@ std::string UsageText(std::string_view argv0) {
       "                     and the unit reported with errors; 0: no limit (default 600)\n"
       "  -strict            Exit with status 1 when a translation unit or file had errors\n"
       "  -quiet             No progress line\n"
+      "  -cache string      Directory keeping each unit's facts between runs, so a re-run indexes\n"
+      "                     only the units whose sources changed (default: corvane-extract-cache\n"
+      "                     beside compile_commands.json)\n"
+      "  -no-cache          Index every unit; read and write no cache\n"
+      "\n"
+      "MANY MACHINES:\n"
+      "  -shard string      K/N: index only the K-th of N slices of the units and write their\n"
+      "                     facts into the -o directory, for a later -merge (with -p alone)\n"
+      "  -merge             Merge the shard files in the directories (or files) named after the\n"
+      "                     flags into nodes.json and edges.json in the -o directory\n"
       "\n"
       "EXAMPLES:\n"
       "  # Index a CMake build (configured with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)\n";
   text += "  " + name + " -p build -o graph\n\n";
   text += "  # Calls and inheritance only, leaving out third-party code\n";
   text += "  " + name + " -p build -kinds calls,inherits -exclude 'third_party/*'\n\n";
+  text += "  # Three machines each index a third, then one merges them\n";
+  text += "  " + name + " -p build -shard 2/3 -o shard2\n";
+  text += "  " + name + " -o graph -merge shard1 shard2 shard3\n\n";
   text += "  # A Python project, from its top directory\n";
   text += "  " + name + " -o graph\n\n";
   return text;
@@ -574,14 +850,45 @@ int Main(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostre
       {"external", &options.external},
       {"strict", &options.strict},
       {"quiet", &options.quiet},
+      {"cache", &options.cache},
+      {"no-cache", &options.noCache},
+      {"shard", &options.shard},
+      {"merge", &options.merge},
+      {"unit-timeout", &options.unitTimeout},
       {"lang", &options.languages},
       {"unresolved", &options.unresolved},
       {"python-path", &options.pythonPath},
       {"keep-generated", &options.keepGenerated},
-      {"unit-timeout", &options.unitTimeout},
   };
   cli::ParseOutcome parsed = cli::ParseFlagList(rest, table);
   if (std::optional<int> status = cli::FinishParse(parsed, UsageText(argv0), err)) return *status;
+  std::vector<std::string> operands(rest.begin() + static_cast<std::ptrdiff_t>(parsed.consumed),
+                                    rest.end());
+  if (options.merge) {
+    if (operands.empty()) {
+      return cli::Fatal(err, "Error: -merge needs the directories (or files) of the shards");
+    }
+    if (!options.database.empty() || !options.shard.empty()) {
+      return cli::Fatal(err, "Error: -merge reads shards; -p and -shard belong to the shard runs");
+    }
+    return merge(options, operands, err);
+  }
+  if (!operands.empty()) {
+    return cli::Fatal(err, "Error: unexpected argument " + cli::Quote(operands.front()) +
+                               " (only -merge takes directories)");
+  }
+  if (!options.shard.empty()) {
+    std::int64_t k = 0, n = 0;
+    if (!ParseShardSpec(options.shard, k, n)) {
+      return cli::Fatal(
+          err, "Error: -shard must be K/N with 1 <= K <= N, got " + cli::Quote(options.shard));
+    }
+  }
+  if (!options.shard.empty() && (options.database.empty() || !options.languages.empty())) {
+    return cli::Fatal(err,
+                      "Error: -shard splits the units of a compilation database; use it with -p "
+                      "and no -lang");
+  }
   if (options.jobsGiven && options.jobs < 1) {
     return cli::Fatal(err, "Error: -j must be at least 1, got " + std::to_string(options.jobs));
   }

@@ -139,6 +139,12 @@ std::string EncodeFacts(const UnitFacts& facts) {
   w.Int(static_cast<std::int64_t>(facts.unknownFlags.size()));
   for (const std::string& f : facts.unknownFlags) w.Str(f);
   w.Int(facts.failed);
+  w.Int(facts.missedFile);
+  w.Int(static_cast<std::int64_t>(facts.inputs.size()));
+  for (const InputFile& f : facts.inputs) {
+    w.Str(f.path);
+    w.Str(f.digest);
+  }
   return w.Take();
 }
 
@@ -177,7 +183,12 @@ bool DecodeFacts(std::string_view bytes, UnitFacts& facts) {
   for (std::string& f : facts.unknownFlags) {
     if (!r.Str(f)) return false;
   }
-  return r.Bool(facts.failed) && r.Done();
+  if (!r.Bool(facts.failed) || !r.Bool(facts.missedFile) || !r.Count(n)) return false;
+  facts.inputs.resize(n);
+  for (InputFile& f : facts.inputs) {
+    if (!r.Str(f.path) || !r.Str(f.digest)) return false;
+  }
+  return r.Done();
 }
 
 }  // namespace corvane::extract

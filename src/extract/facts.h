@@ -60,6 +60,14 @@ struct RefFact {
   std::string via;  // how a call was resolved ("direct", "import", "self", ...); empty for C/C++
 };
 
+// A file a unit read (its main file or an included one) and the SHA-256 digest of the content
+// the parse saw.
+struct InputFile {
+  std::string path;    // absolute, symbolic links resolved
+  std::string digest;  // 32 bytes
+  auto operator<=>(const InputFile&) const = default;
+};
+
 struct UnitFacts {
   std::string mainFile;                   // relative to the root (absolute when outside it)
   std::vector<std::string> projectFiles;  // every project file the unit read
@@ -70,6 +78,8 @@ struct UnitFacts {
   std::string firstError;                 // "file:line:col: error: text", or the failure
   std::vector<std::string> unknownFlags;  // driver complaints about flags clang does not know
   bool failed = false;                    // libclang gave up or the worker died
+  bool missedFile = false;                // an #include named a file that was not found
+  std::vector<InputFile> inputs;          // sorted by path; filled when the settings ask for it
 };
 
 // A compact binary form for the pipe between a worker and the parent.

@@ -38,6 +38,8 @@ UnitFacts sample() {
   f.firstError = "src/a.cc:1:1: error: x";
   f.unknownFlags = {"unknown argument: '-fx'"};
   f.failed = true;
+  f.missedFile = true;
+  f.inputs = {{"/p/include/a.h", std::string(32, '\x01')}, {"/p/src/a.cc", std::string(32, '\0')}};
   return f;
 }
 
@@ -49,6 +51,8 @@ TEST(FactsTest, RoundTripsAndRejectsEveryTruncation) {
   EXPECT_EQ(back.decls[0].endLine, 9);
   EXPECT_EQ(back.refs[0].kind, EdgeKind::kReferences);
   EXPECT_TRUE(back.refs[0].dynamic);
+  EXPECT_TRUE(back.missedFile);
+  EXPECT_EQ(back.inputs, sample().inputs);
   EXPECT_EQ(back.refs[0].via, "import");
   EXPECT_EQ(back.decls[0].language, "python");
   EXPECT_EQ(back.language, "python");

@@ -91,8 +91,10 @@ base::Result<Baseline> ReadBaseline(std::string_view json) {
       case base::JsonEvent::kEndObject:
       case base::JsonEvent::kEndArray: {
         const std::string where = here("");
-        if (where == "places/consensus/[]/") b.consensus.push_back(entry);
-        if (where == "places/pagerank/[]/") b.pagerank.push_back(entry);
+        // An entry without a node or a place (1 or more) says nothing to compare.
+        const bool usable = !entry.first.empty() && entry.second >= 1;
+        if (usable && where == "places/consensus/[]/") b.consensus.push_back(entry);
+        if (usable && where == "places/pagerank/[]/") b.pagerank.push_back(entry);
         path.pop_back();
         isArray.pop_back();
         continue;

@@ -32,7 +32,8 @@ struct Baseline {
 };
 
 // Reads the fields a comparison needs; other fields are skipped. A syntax error is an error;
-// missing fields stay at their defaults (the comparison says what is missing).
+// missing fields stay at their defaults (the comparison says what is missing), and a listed
+// entry without a node_id or with a place below 1 is left out.
 base::Result<Baseline> ReadBaseline(std::string_view json);
 
 // This run's first kPlacesListed places of a ranking, as (node, place), best first (equal

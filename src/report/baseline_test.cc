@@ -38,6 +38,11 @@ TEST(BaselineTest, ReadsTheComparedFieldsAndSkipsTheRest) {
   EXPECT_EQ(b->consensus, (std::vector<std::pair<std::string, std::int64_t>>{{"a", 1}, {"b<", 2}}));
   EXPECT_EQ(b->pagerank, (std::vector<std::pair<std::string, std::int64_t>>{{"c", 1}}));
   EXPECT_FALSE(ReadBaseline("{\"manifest\":").ok());
+  // Entries without a node or a usable place are left out.
+  b = ReadBaseline(
+      "{\"places\":{\"consensus\":" + places({{"a", 0}, {"", 1}, {"c", -3}, {"d", 4}}) + "}}");
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(b->consensus, (std::vector<std::pair<std::string, std::int64_t>>{{"d", 4}}));
 }
 
 // A report whose consensus and PageRank places are given per node.

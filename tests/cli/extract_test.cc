@@ -16,84 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/extract_project.h"
 #include "testing/run_binary.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string findTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "/usr/bin/" + name;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-void runTool(const std::string& tool, const std::vector<std::string>& args,
-             const std::string& cwd) {
-  RunOptions options;
-  options.binary = findTool(tool);
-  options.cwd = cwd;
-  RunOutput r = RunCorvane(args, options);
-  ASSERT_EQ(r.status, 0) << tool << " " << args[0] << ": " << r.err;
-}
-
-// A fixture project copied to a fresh git work tree (one commit at a fixed date) and configured
-// with CMake and GCC into build/.
-class Project {
- public:
-  Project(const std::string& name, const std::string& compilerVariable,
-          const std::string& compiler) {
-    std::filesystem::copy(SourcePath("tests/testdata/extract/" + name), dir_.path(),
-                          std::filesystem::copy_options::recursive);
-    ::setenv("GIT_AUTHOR_DATE", "@1700000000 +0000", 1);
-    ::setenv("GIT_COMMITTER_DATE", "@1700000000 +0000", 1);
-    ::setenv("GIT_AUTHOR_NAME", "Ann", 1);
-    ::setenv("GIT_AUTHOR_EMAIL", "ann@example.com", 1);
-    ::setenv("GIT_COMMITTER_NAME", "Ann", 1);
-    ::setenv("GIT_COMMITTER_EMAIL", "ann@example.com", 1);
-    ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
-    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-    runTool("git", {"init", "-q", "-b", "main"}, dir_.path());
-    runTool("git", {"add", "-A"}, dir_.path());
-    runTool("git", {"commit", "-q", "-m", "fixture"}, dir_.path());
-    runTool("cmake",
-            {"-S", ".", "-B", "build", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-             "-D" + compilerVariable + "=" + findTool(compiler)},
-            dir_.path());
-  }
-  const std::string& path() const { return dir_.path(); }
-  std::string database() const { return path() + "/build/compile_commands.json"; }
-
- private:
-  TempDir dir_;
-};
-
-RunOutput extract(const std::vector<std::string>& args, const std::string& cwd) {
-  RunOptions options;
-  options.binary = CORVANE_EXTRACT_BINARY;
-  options.cwd = cwd;
-  return RunCorvane(args, options);
-}
-
-// One node or edge per line, as the expected files hold them.
-std::string listing(const std::string& document) {
-  std::string text =
-      std::regex_replace(document, std::regex(R"re(\},\{"(id|source_id)":)re"), "},\n{\"$1\":");
-  return text;
-}
-
-// The summary with its measured time replaced by "T".
-std::string withoutTime(const std::string& summary) {
-  return std::regex_replace(summary, std::regex(R"(in [0-9]+\.[0-9] s \()"), "in T s (");
-}
 
 class ExtractCppTest : public ::testing::Test {
  protected:
@@ -120,17 +47,17 @@ const char kCppSummary[] =
 // missing, from a GCC database (which parses only as C++17: the body of geo::scale(double) needs
 // it).
 TEST_F(ExtractCppTest, WritesTheExactGraph) {
-  RunOutput r = extract({"-p", "build", "-o", "out", "-j", "2", "-quiet"}, project_->path());
+  RunOutput r = Extract({"-p", "build", "-o", "out", "-j", "2", "-quiet"}, project_->path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(withoutTime(r.err), kCppSummary);
+  EXPECT_EQ(WithoutTime(r.err), kCppSummary);
   std::string nodes = ReadFileText(project_->path() + "/out/nodes.json");
   std::string edges = ReadFileText(project_->path() + "/out/edges.json");
-  EXPECT_EQ(listing(nodes) + listing(edges),
+  EXPECT_EQ(Listing(nodes) + Listing(edges),
             ReadFileText(SourcePath("tests/testdata/extract/cpp.expected")));
 
   // -strict turns the unit with errors into a failed run (the files are still written).
-  r = extract({"-p", "build", "-o", "strict", "-quiet", "-strict"}, project_->path());
+  r = Extract({"-p", "build", "-o", "strict", "-quiet", "-strict"}, project_->path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReadFileText(project_->path() + "/strict/edges.json"), edges);
 }
@@ -138,8 +65,8 @@ TEST_F(ExtractCppTest, WritesTheExactGraph) {
 // The same bytes for one or two workers and for the database in reverse order.
 TEST_F(ExtractCppTest, OutputDoesNotDependOnWorkersOrDatabaseOrder) {
   const std::string& dir = project_->path();
-  ASSERT_EQ(extract({"-p", "build", "-o", "one", "-j", "1", "-quiet"}, dir).status, 0);
-  ASSERT_EQ(extract({"-p", "build", "-o", "two", "-j", "2", "-quiet"}, dir).status, 0);
+  ASSERT_EQ(Extract({"-p", "build", "-o", "one", "-j", "1", "-quiet"}, dir).status, 0);
+  ASSERT_EQ(Extract({"-p", "build", "-o", "two", "-j", "2", "-quiet"}, dir).status, 0);
   std::string db = ReadFileText(project_->database());
   std::vector<std::string> entries;
   std::regex entry(R"(\{[^{}]*\})");
@@ -152,8 +79,8 @@ TEST_F(ExtractCppTest, OutputDoesNotDependOnWorkersOrDatabaseOrder) {
   std::string reversed = "[";
   for (std::size_t i = 0; i < entries.size(); ++i) reversed += (i ? ",\n" : "") + entries[i];
   std::filesystem::create_directories(dir + "/shuffled");
-  writeFile(dir + "/shuffled/compile_commands.json", reversed + "]\n");
-  ASSERT_EQ(extract({"-p", "shuffled", "-o", "rev", "-j", "2", "-quiet"}, dir).status, 0);
+  WriteFileText(dir + "/shuffled/compile_commands.json", reversed + "]\n");
+  ASSERT_EQ(Extract({"-p", "shuffled", "-o", "rev", "-j", "2", "-quiet"}, dir).status, 0);
   for (const char* file : {"/nodes.json", "/edges.json"}) {
     std::string one = ReadFileText(dir + "/one" + file);
     EXPECT_FALSE(one.empty());
@@ -166,7 +93,8 @@ TEST_F(ExtractCppTest, OutputDoesNotDependOnWorkersOrDatabaseOrder) {
 // indexes the rest (with -j 1 there is no other worker to fall back on).
 TEST_F(ExtractCppTest, WorkerDeathLosesOnlyItsUnit) {
   ::setenv("CORVANE_EXTRACT_TEST_KILL", "/src/main.cc", 1);
-  RunOutput r = extract({"-p", "build", "-o", "killed", "-j", "1", "-quiet"}, project_->path());
+  RunOutput r =
+      Extract({"-p", "build", "-o", "killed", "-j", "1", "-quiet", "-no-cache"}, project_->path());
   ::unsetenv("CORVANE_EXTRACT_TEST_KILL");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("2 with errors (indexed as far as clang got):\n"
@@ -192,38 +120,38 @@ TEST(ExtractTemplateTest, HeaderBodyEdgesDoNotDependOnWhichUnitComesFirst) {
     SCOPED_TRACE(user);
     TempDir dir;
     std::filesystem::create_directories(dir.path() + "/include");
-    writeFile(dir.path() + "/include/table.h",
-              "#pragma once\n"
-              "struct Table {\n"
-              "  template <class F>\n"
-              "  int find(int key, const F& f) const {\n"
-              "    return find(key, 7, f);\n"
-              "  }\n"
-              "  template <class F>\n"
-              "  int find(int key, int h, const F& f) const {\n"
-              "    return f(key + h);\n"
-              "  }\n"
-              "  int size() const { return 0; }\n"
-              "};\n");
-    writeFile(dir.path() + "/" + plain + ".cc",
-              "#include \"table.h\"\nint other(const Table& t) { return t.size(); }\n");
-    writeFile(dir.path() + "/" + user + ".cc",
-              "#include \"table.h\"\n"
-              "int use(const Table& t) { return t.find(1, [](int k) { return k; }); }\n");
+    WriteFileText(dir.path() + "/include/table.h",
+                  "#pragma once\n"
+                  "struct Table {\n"
+                  "  template <class F>\n"
+                  "  int find(int key, const F& f) const {\n"
+                  "    return find(key, 7, f);\n"
+                  "  }\n"
+                  "  template <class F>\n"
+                  "  int find(int key, int h, const F& f) const {\n"
+                  "    return f(key + h);\n"
+                  "  }\n"
+                  "  int size() const { return 0; }\n"
+                  "};\n");
+    WriteFileText(dir.path() + "/" + plain + ".cc",
+                  "#include \"table.h\"\nint other(const Table& t) { return t.size(); }\n");
+    WriteFileText(dir.path() + "/" + user + ".cc",
+                  "#include \"table.h\"\n"
+                  "int use(const Table& t) { return t.find(1, [](int k) { return k; }); }\n");
     std::vector<std::string> entries;
     for (const std::string& unit : {plain, user}) {
       entries.push_back("{\"directory\": \"" + dir.path() + "\", \"file\": \"" + unit +
                         ".cc\", \"command\": \"g++ -Iinclude -c " + unit + ".cc\"}");
     }
-    writeFile(dir.path() + "/db.json", "[" + entries[0] + ",\n" + entries[1] + "]\n");
-    writeFile(dir.path() + "/reversed.json", "[" + entries[1] + ",\n" + entries[0] + "]\n");
+    WriteFileText(dir.path() + "/db.json", "[" + entries[0] + ",\n" + entries[1] + "]\n");
+    WriteFileText(dir.path() + "/reversed.json", "[" + entries[1] + ",\n" + entries[0] + "]\n");
     std::string first;
     for (const auto& [db, jobs] : {std::pair<const char*, const char*>{"db.json", "1"},
                                    {"db.json", "2"},
                                    {"reversed.json", "1"},
                                    {"reversed.json", "2"}}) {
       RunOutput r =
-          extract({"-p", db, "-root", ".", "-o", "out", "-quiet", "-j", jobs}, dir.path());
+          Extract({"-p", db, "-root", ".", "-o", "out", "-quiet", "-j", jobs}, dir.path());
       ASSERT_EQ(r.status, 0) << r.err;
       std::string edges = ReadFileText(dir.path() + "/out/edges.json");
       EXPECT_NE(edges.find("{\"source_id\":\"Table::find(int, const F \\u0026) const\","
@@ -240,7 +168,7 @@ TEST(ExtractTemplateTest, HeaderBodyEdgesDoNotDependOnWhichUnitComesFirst) {
 // corvane reads the files with no edge skipped, and the paths join corvane-gitfreq's.
 TEST_F(ExtractCppTest, CorvaneRanksTheGraphWithChangeFrequencies) {
   const std::string& dir = project_->path();
-  ASSERT_EQ(extract({"-p", "build", "-o", "graph", "-quiet"}, dir).status, 0);
+  ASSERT_EQ(Extract({"-p", "build", "-o", "graph", "-quiet"}, dir).status, 0);
   RunOptions gitfreq;
   gitfreq.binary = CORVANE_GITFREQ_BINARY;
   RunOutput g = RunCorvane({"-repo", dir, "-min-changes", "1", "-o", dir + "/git.json"}, gitfreq);
@@ -263,18 +191,36 @@ TEST_F(ExtractCppTest, CorvaneRanksTheGraphWithChangeFrequencies) {
 // library function it calls is a node of its own.
 TEST(ExtractCTest, HeaderFunctionsOfBothUnitsMergeIntoOne) {
   Project project("c", "CMAKE_C_COMPILER", "gcc");
-  RunOutput r = extract({"-p", "build", "-o", "out", "-quiet", "-external", "-kinds",
+  RunOutput r = Extract({"-p", "build", "-o", "out", "-quiet", "-external", "-kinds",
                          "calls,references,contains,imports"},
                         project.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(withoutTime(r.err),
+  EXPECT_EQ(WithoutTime(r.err),
             "Indexed 2 translation units in T s (2 workers)\n"
             "Nodes: 10 (class 1, external 1, file 3, function 4, variable 1)\n"
             "Edges: 14 (CALLS 6, CONTAINS 5, IMPORTS 2, REFERENCES 1)\n"
             "Wrote out/nodes.json and out/edges.json\n");
-  EXPECT_EQ(listing(ReadFileText(project.path() + "/out/nodes.json")) +
-                listing(ReadFileText(project.path() + "/out/edges.json")),
+  EXPECT_EQ(Listing(ReadFileText(project.path() + "/out/nodes.json")) +
+                Listing(ReadFileText(project.path() + "/out/edges.json")),
             ReadFileText(SourcePath("tests/testdata/extract/c.expected")));
+}
+
+// A C API implemented in C++: declared in a header guarded for C++ by extern "C", defined in an
+// extern "C" block of a C++ unit (with a struct's method, a namespace inside the block and an
+// extern "C++" block inside that), called from a C unit. The linkage blocks add nothing to the ids,
+// and the C unit's calls reach the C++ definitions.
+TEST(ExtractMixedTest, FunctionsInsideLinkageBlocksAreNodes) {
+  Project project("capi", "CMAKE_C_COMPILER", "gcc");
+  RunOutput r = Extract({"-p", "build", "-o", "out", "-j", "2", "-quiet"}, project.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(WithoutTime(r.err),
+            "Indexed 2 translation units in T s (2 workers)\n"
+            "Nodes: 12 (class 1, file 3, function 7, method 1)\n"
+            "Edges: 19 (CALLS 7, CONTAINS 10, IMPORTS 2)\n"
+            "Wrote out/nodes.json and out/edges.json\n");
+  EXPECT_EQ(Listing(ReadFileText(project.path() + "/out/nodes.json")) +
+                Listing(ReadFileText(project.path() + "/out/edges.json")),
+            ReadFileText(SourcePath("tests/testdata/extract/capi.expected")));
 }
 
 }  // namespace

@@ -203,15 +203,15 @@ CppFixture cppFixture() {
                file + "\",\"properties\":{\"line\":" + std::to_string(10 + i) + "}}";
   }
   f.nodes += "]";
-  const int n = static_cast<int>(ids.size());
-  for (int i = 0; i < n; ++i) {
+  const std::size_t n = ids.size();
+  for (std::size_t i = 0; i < n; ++i) {
     // Both overloads are called from everywhere, so both lead and both are on the page.
     if (i >= 2) {
       f.edges += std::string(f.edges.empty() ? "[" : ",") + "{\"source_id\":\"" + ids[i] +
                  "\",\"target_id\":\"" + ids[i % 2] + "\",\"type\":\"CALLS\"}";
     }
-    for (int step : {7, 11, 13}) {
-      const int j = (i * step + 3) % n;
+    for (std::size_t step : {std::size_t{7}, std::size_t{11}, std::size_t{13}}) {
+      const std::size_t j = (i * step + 3) % n;
       if (j == i) continue;
       f.edges += std::string(f.edges.empty() ? "[" : ",") + "{\"source_id\":\"" + ids[i] +
                  "\",\"target_id\":\"" + ids[j] + "\",\"type\":\"CALLS\"}";

@@ -98,7 +98,10 @@ std::string QualifiedId(CXCursor cursor) {
   for (int guard = 0; guard < 256 && !isTop(parent);
        ++guard, parent = clang_getCursorSemanticParent(parent)) {
     CXCursorKind pk = clang_getCursorKind(parent);
-    if (pk == CXCursor_LinkageSpec) continue;
+    // A linkage specification (extern "C" { }, extern "C++" { }) adds nothing to a name; libclang
+    // shows it as a semantic parent of kind LinkageSpec or, in clang 14, as an unexposed
+    // declaration.
+    if (pk == CXCursor_LinkageSpec || pk == CXCursor_UnexposedDecl) continue;
     std::string part = TakeString(clang_getCursorSpelling(parent));
     if (part.empty()) {
       if (pk != CXCursor_Namespace) return "";

@@ -27,6 +27,12 @@
 // merge keeps each once), and the output depends on the sources and the database alone. System
 // header bodies, most of the parsing that skipping saves, are still skipped in every unit.
 // Warnings are suppressed; errors are counted.
+//
+// With IndexSettings::recordInputs the unit's main file and every file it included are listed
+// with the SHA-256 digest of the content the parse read (taken from the translation unit, so a
+// file changed while the unit is parsed is seen as changed on the next run). Since a unit's facts
+// depend on its own sources alone, the cache can keep them and shards from other machines merge
+// into the same graph.
 // KeepGoing lets a unit with a fatal error (a header that is missing) be indexed as far as
 // clang gets.
 #include "extract/clang/indexer.h"
@@ -37,8 +43,10 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
+#include "base/digest.h"
 #include "extract/clang/entity_names.h"
 
 namespace corvane::extract {
@@ -47,6 +55,7 @@ namespace {
 struct FileClass {
   bool project = false;
   std::string path;  // root-relative for project files, else the absolute real path
+  std::string real;  // the absolute real path
 };
 
 struct Position {
@@ -94,6 +103,7 @@ class UnitState {
       real = ::realpath(name.c_str(), buffer) != nullptr ? std::string(buffer) : name;
     }
     fc.path = real;
+    fc.real = real;
     const std::string& root = settings_.root;
     if (real.size() > root.size() + 1 && real.compare(0, root.size(), root) == 0 &&
         (real[root.size()] == '/' || root == "/")) {
@@ -266,7 +276,25 @@ class UnitState {
            call && (info->role & CXSymbolRole_Dynamic) != 0);
   }
 
+  // The files the unit read, for UnitFacts::inputs.
+  void read(CXFile file) {
+    if (file != nullptr) read_.insert(file);
+  }
+
+  void recordInputs(CXTranslationUnit unit) {
+    std::set<InputFile> inputs;
+    for (CXFile file : read_) {
+      std::size_t size = 0;
+      const char* content = clang_getFileContents(unit, file, &size);
+      const FileClass& fc = classify(file);
+      if (content == nullptr || fc.real.empty()) continue;
+      inputs.insert(InputFile{fc.real, base::Sha256(std::string_view(content, size))});
+    }
+    facts.inputs.assign(inputs.begin(), inputs.end());
+  }
+
   void include(const CXIdxIncludedFileInfo* info) {
+    read(info->file);
     CXFile from = nullptr;
     unsigned line = 0;
     clang_indexLoc_getFileLocation(info->hashLoc, nullptr, &from, &line, nullptr, nullptr);
@@ -294,6 +322,11 @@ class UnitState {
           facts.unknownFlags.push_back(text);
         } else {
           ++facts.errorCount;
+          constexpr std::string_view kNotFound = "file not found";
+          if (text.size() >= kNotFound.size() &&
+              text.compare(text.size() - kNotFound.size(), kNotFound.size(), kNotFound) == 0) {
+            facts.missedFile = true;
+          }
           if (facts.firstError.empty()) {
             std::string where = at.file != nullptr
                                     ? classify(at.file).path + ":" + std::to_string(at.line) + ":" +
@@ -313,6 +346,7 @@ class UnitState {
   std::unordered_map<CXFile, FileClass> files_;
   std::set<std::string> projectFiles_;
   std::set<std::string> externals_;
+  std::set<CXFile> read_;
 };
 
 UnitState* stateOf(CXClientData data) { return static_cast<UnitState*>(data); }
@@ -325,6 +359,7 @@ IndexerCallbacks callbacks() {
   cb.enteredMainFile = [](CXClientData data, CXFile file, void*) -> CXIdxClientFile {
     UnitState* state = stateOf(data);
     state->facts.mainFile = state->classify(file).path;
+    state->read(file);
     return nullptr;
   };
   cb.ppIncludedFile = [](CXClientData data, const CXIdxIncludedFileInfo* info) -> CXIdxClientFile {
@@ -362,12 +397,17 @@ UnitFacts UnitIndexer::Index(const CompileCommand& command) {
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   IndexerCallbacks cb = callbacks();
   CXIndexAction action = clang_IndexAction_create(index_);
+  CXTranslationUnit unit = nullptr;
   int status = clang_indexSourceFileFullArgv(
       action, &state, &cb, sizeof cb,
       CXIndexOpt_SkipParsedBodiesInSession | CXIndexOpt_SuppressWarnings |
           CXIndexOpt_IndexImplicitTemplateInstantiations,
-      command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0, nullptr,
-      CXTranslationUnit_KeepGoing);
+      command.file.c_str(), argv.data(), static_cast<int>(argv.size()), nullptr, 0,
+      settings_.recordInputs ? &unit : nullptr, CXTranslationUnit_KeepGoing);
+  if (unit != nullptr) {
+    state.recordInputs(unit);
+    clang_disposeTranslationUnit(unit);
+  }
   clang_IndexAction_dispose(action);
   if (state.facts.mainFile.empty()) {
     const FileClass& fc = state.classify(nullptr);

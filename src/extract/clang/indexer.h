@@ -18,6 +18,7 @@ struct IndexSettings {
   std::string root;                   // absolute, symbolic links resolved
   std::vector<std::string> excludes;  // glob patterns over root-relative paths
   bool external = false;              // keep referenced entities outside the project
+  bool recordInputs = false;          // fill UnitFacts::inputs (for the cache)
 };
 
 // True when `relative` (a root-relative path) matches one of the patterns ("*" and "?" also

@@ -21,6 +21,8 @@
 // For tests, CORVANE_EXTRACT_TEST_KILL=SUFFIX makes a worker kill itself with SIGKILL when it is
 // given a unit whose source path ends in SUFFIX: the way a crash inside libclang looks to the
 // parent.
+// CORVANE_EXTRACT_TEST_EDIT=SUFFIX makes a worker append a line to the source of such a unit
+// right after indexing it: a file changed while the run goes on.
 #include "extract/clang/workers.h"
 
 #include <fcntl.h>
@@ -66,6 +68,11 @@ bool readAll(int fd, char* data, std::size_t size) {
   return true;
 }
 
+bool endsWith(const std::string& text, const char* suffix) {
+  return suffix != nullptr && *suffix != '\0' && text.size() >= std::strlen(suffix) &&
+         text.compare(text.size() - std::strlen(suffix), std::string::npos, suffix) == 0;
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define CORVANE_SANITIZED 1
 #elif defined(__has_feature)
@@ -101,17 +108,19 @@ void confineWorker() {
                              const IndexSettings& settings) {
   confineWorker();
   const char* killSuffix = std::getenv("CORVANE_EXTRACT_TEST_KILL");
+  const char* editSuffix = std::getenv("CORVANE_EXTRACT_TEST_EDIT");
   {
     UnitIndexer indexer(settings);
     std::uint64_t unit = 0;
     while (readAll(fd, reinterpret_cast<char*>(&unit), sizeof unit)) {
       if (unit >= commands.size()) break;
       const std::string& file = commands[unit].file;
-      if (killSuffix != nullptr && *killSuffix != '\0' && file.size() >= std::strlen(killSuffix) &&
-          file.compare(file.size() - std::strlen(killSuffix), std::string::npos, killSuffix) == 0) {
-        ::raise(SIGKILL);
-      }
+      if (endsWith(file, killSuffix)) ::raise(SIGKILL);
       std::string bytes = EncodeFacts(indexer.Index(commands[unit]));
+      if (endsWith(file, editSuffix)) {
+        base::Result<std::string> text = base::ReadFile(file);
+        if (text.ok()) base::ReplaceFile(file, *text + "// edited during the run\n", 0644);
+      }
       std::uint64_t size = bytes.size();
       if (!sendAll(fd, reinterpret_cast<const char*>(&size), sizeof size) ||
           !sendAll(fd, bytes.data(), bytes.size())) {

@@ -80,9 +80,10 @@ std::vector<std::string> walk(const std::string& root) {
 
 }  // namespace
 
-bool InDependencyTree(std::string_view path, std::string_view language) {
-  static constexpr std::string_view kTrees[] = {"node_modules", "site-packages", ".venv",  "venv",
-                                                "dist",         "build",         "target", "out"};
+bool InDependencyTree(std::string_view path, std::string_view language,
+                      const std::function<bool(std::string_view dir)>& isVirtualEnv) {
+  static constexpr std::string_view kTrees[] = {"node_modules", "site-packages", "dist",
+                                                "build",        "target",        "out"};
   std::size_t start = 0;
   while (true) {
     std::size_t slash = path.find('/', start);
@@ -92,6 +93,7 @@ bool InDependencyTree(std::string_view path, std::string_view language) {
       if (part == tree) return true;
     }
     if (part == "vendor" && language == "go") return true;
+    if ((part == "venv" || part == ".venv") && isVirtualEnv(path.substr(0, slash))) return true;
     start = slash + 1;
   }
 }
@@ -108,6 +110,16 @@ base::Result<SourceListing> FindSourceFiles(const SourceOptions& options) {
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
 
+  // A virtual environment holds pyvenv.cfg at its top (python -m venv and virtualenv write it).
+  std::map<std::string, bool, std::less<>> virtualEnvs;
+  auto isVirtualEnv = [&](std::string_view dir) {
+    auto it = virtualEnvs.find(dir);
+    if (it != virtualEnvs.end()) return it->second;
+    std::string cfg = options.root + "/" + std::string(dir) + "/pyvenv.cfg";
+    bool found = base::QueryPath(cfg) == base::PathStatus::kExists;
+    virtualEnvs.emplace(std::string(dir), found);
+    return found;
+  };
   SourceListing listing;
   for (std::string& path : files) {
     const Language* language = LanguageForPath(path);
@@ -115,10 +127,10 @@ base::Result<SourceListing> FindSourceFiles(const SourceOptions& options) {
                     std::find(options.languages.begin(), options.languages.end(), language) !=
                         options.languages.end();
     if (!selected) {
-      if (!InDependencyTree(path, "")) listing.allFiles.push_back(std::move(path));
+      if (!InDependencyTree(path, "", isVirtualEnv)) listing.allFiles.push_back(std::move(path));
       continue;
     }
-    if (InDependencyTree(path, language->name)) {
+    if (InDependencyTree(path, language->name, isVirtualEnv)) {
       ++listing.leftOut[std::string(kLeftOutDependency)];
       continue;
     }

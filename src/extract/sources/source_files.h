@@ -9,6 +9,7 @@
 #define CORVANE_EXTRACT_SOURCES_SOURCE_FILES_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,8 +48,11 @@ struct SourceOptions {
 base::Result<SourceListing> FindSourceFiles(const SourceOptions& options);
 
 // True when a directory on `path` is a dependency or build tree (node_modules, site-packages,
-// .venv, venv, dist, build, target, out; vendor for Go files).
-bool InDependencyTree(std::string_view path, std::string_view language);
+// .venv, venv, dist, build, target, out; vendor for Go files). `isVirtualEnv` tells whether a
+// directory named venv or .venv (its root-relative path) is a virtual environment: a package of
+// that name (the standard library's own venv) is source.
+bool InDependencyTree(std::string_view path, std::string_view language,
+                      const std::function<bool(std::string_view dir)>& isVirtualEnv);
 
 }  // namespace corvane::extract
 

@@ -1,0 +1,338 @@
+// The Python front end over small programs, one construct each, with every edge it must write
+// (CONTAINS left out) and nothing else: a missing edge and a wrong one both fail. Each expected
+// edge was worked out by hand from Python's own rules for the program.
+#include "extract/python/python_resolve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "extract/python/python_front_end.h"
+
+extern "C" const TSLanguage* tree_sitter_python(void);
+
+namespace corvane::extract {
+namespace {
+
+struct Program {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // path, text
+  std::vector<std::string> edges;            // "KIND source -> target (via)", sorted by the test
+  std::vector<std::string> unresolved = {};  // "path:line: callee"
+  std::vector<std::string> pythonPath = {};  // -python-path
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+struct Outcome {
+  std::vector<std::string> edges;
+  std::vector<std::string> unresolved;
+};
+
+Outcome extractProgram(const Program& program) {
+  FrontEndSettings settings;
+  settings.root = "/nonexistent";
+  for (const auto& [path, text] : program.files) settings.allFiles.push_back(path);
+  settings.pythonPath = program.pythonPath;
+  std::sort(settings.allFiles.begin(), settings.allFiles.end());
+  std::unique_ptr<FrontEnd> frontEnd = NewPythonFrontEnd(settings);
+  TSParser* parser = ts_parser_new();
+  ts_parser_set_language(parser, tree_sitter_python());
+  std::vector<std::pair<std::string, std::string>> files = program.files;
+  std::sort(files.begin(), files.end());
+  std::vector<std::unique_ptr<FileSummary>> summaries;
+  std::vector<const FileSummary*> pointers;
+  std::vector<std::string> paths;
+  for (const auto& [path, text] : files) {
+    if (path.size() < 3 || path.compare(path.size() - 3, 3, ".py") != 0) continue;
+    TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(),
+                                          static_cast<std::uint32_t>(text.size()));
+    summaries.push_back(frontEnd->Collect(ParsedFile{path, text, ts_tree_root_node(tree)}));
+    ts_tree_delete(tree);
+    pointers.push_back(summaries.back().get());
+    paths.push_back(path);
+  }
+  ts_parser_delete(parser);
+  frontEnd->Link(pointers, paths);
+  Outcome out;
+  std::set<std::string> edges;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    FileResult result;
+    frontEnd->Resolve(*summaries[i], paths[i], result);
+    for (const RefFact& r : result.facts.refs) {
+      if (r.kind == EdgeKind::kContains) continue;
+      std::string text = std::string(EdgeKindName(r.kind)) + " " + r.sourceKey + " -> " +
+                         r.targetKey + (r.via.empty() ? "" : " (" + r.via + ")") +
+                         (r.dynamic ? " dynamic" : "");
+      edges.insert(text);
+    }
+    for (const UnresolvedCall& u : result.unresolved) {
+      out.unresolved.push_back(paths[i] + ":" + std::to_string(u.line) + ": " + u.callee);
+    }
+  }
+  out.edges.assign(edges.begin(), edges.end());
+  std::sort(out.unresolved.begin(), out.unresolved.end());
+  return out;
+}
+
+class PythonProgramTest : public ::testing::TestWithParam<Program> {};
+
+TEST_P(PythonProgramTest, WritesExactlyTheExpectedEdges) {
+  const Program& p = GetParam();
+  Outcome got = extractProgram(p);
+  std::vector<std::string> expected = p.edges;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got.edges, expected);
+  std::vector<std::string> unresolved = p.unresolved;
+  std::sort(unresolved.begin(), unresolved.end());
+  EXPECT_EQ(got.unresolved, unresolved);
+}
+
+const Program kPrograms[] = {
+    {"FunctionsAndModuleCode",
+     {{"m.py",
+       "def f():\n    g()\n\ndef g():\n    pass\n\nasync def h():\n    await f()\n\n"
+       "f()\n"}},
+     {"CALLS m.f -> m.g (direct)", "CALLS m.h -> m.f (direct)", "CALLS m.py -> m.f (direct)"}},
+    {"MethodKinds",
+     {{"m.py",
+       "class C:\n"
+       "    def inst(self):\n        self.helper()\n"
+       "    def helper(self):\n        pass\n"
+       "    @staticmethod\n    def st():\n        return C()\n"
+       "    @classmethod\n    def cm(cls):\n        return cls()\n"
+       "    @property\n    def p(self):\n        return self.helper()\n"
+       "    @p.setter\n    def p(self, v):\n        self.helper()\n"
+       "c = C()\nc.inst()\nC.st()\nC.cm()\n"}},
+     {"CALLS m.C.inst -> m.C.helper (self)", "CALLS m.C.p -> m.C.helper (self)",
+      "CALLS m.C.st -> m.C (direct)", "CALLS m.C.cm -> m.C (self)", "CALLS m.py -> m.C (direct)",
+      "CALLS m.py -> m.C.inst (inferred)", "CALLS m.py -> m.C.st (direct)",
+      "CALLS m.py -> m.C.cm (direct)"}},
+    {"NestedFunctionsAndClasses",
+     {{"m.py",
+       "def outer():\n"
+       "    def inner():\n        leaf()\n"
+       "    class Local:\n        def m(self):\n            inner()\n"
+       "    inner()\n    Local().m()\n"
+       "def leaf():\n    pass\n"}},
+     {"CALLS m.outer -> m.outer.inner (direct)", "CALLS m.outer.inner -> m.leaf (direct)",
+      "CALLS m.outer.Local.m -> m.outer.inner (direct)", "CALLS m.outer -> m.outer.Local (direct)",
+      "CALLS m.outer -> m.outer.Local.m (inferred)"}},
+    {"ImportForms",
+     {{"pkg/__init__.py", "from .impl import f as exported\n"},
+      {"pkg/impl.py", "def f():\n    pass\ndef g():\n    pass\n"},
+      {"pkg/sub/__init__.py", ""},
+      {"pkg/sub/deep.py",
+       "from ..impl import g\nfrom . import sibling\ndef d():\n    g()\n    sibling.s()\n"},
+      {"pkg/sub/sibling.py", "def s():\n    pass\n"},
+      {"main.py",
+       "import pkg.impl\nimport pkg.impl as pi\nfrom pkg import exported\nimport pkg\n"
+       "pkg.impl.f()\npi.g()\nexported()\npkg.exported()\n"}},
+     {"IMPORTS pkg/__init__.py -> pkg/impl.py", "IMPORTS pkg/sub/deep.py -> pkg/impl.py",
+      "IMPORTS pkg/sub/deep.py -> pkg/sub/sibling.py", "IMPORTS main.py -> pkg/impl.py",
+      "IMPORTS main.py -> pkg/__init__.py", "CALLS pkg.sub.deep.d -> pkg.impl.g (import)",
+      "CALLS pkg.sub.deep.d -> pkg.sub.sibling.s (import)", "CALLS main.py -> pkg.impl.f (import)",
+      "CALLS main.py -> pkg.impl.g (import)"}},
+    {"StarImportHonoursAll",
+     {{"a.py", "__all__ = ['pub']\ndef pub():\n    pass\ndef other():\n    pass\n"},
+      {"b.py", "from a import *\npub()\nother()\n"}},
+     {"IMPORTS b.py -> a.py", "CALLS b.py -> a.pub (import)"},
+     {"b.py:3: other"}},
+    {"StarImportCycleAndImportCycle",
+     {{"a.py", "from b import *\nimport b\ndef fa():\n    b.fb()\n"},
+      {"b.py", "from a import *\nimport a\ndef fb():\n    a.fa()\n"}},
+     {"IMPORTS a.py -> b.py", "IMPORTS b.py -> a.py", "CALLS a.fa -> b.fb (import)",
+      "CALLS b.fb -> a.fa (import)"}},
+    {"ConditionalImportTakesBoth",
+     {{"fast.py", "def run():\n    pass\n"},
+      {"slow.py", "def run():\n    pass\n"},
+      {"m.py",
+       "try:\n    from fast import run\nexcept ImportError:\n    from slow import run\n"
+       "run()\n"}},
+     {"IMPORTS m.py -> fast.py", "IMPORTS m.py -> slow.py", "CALLS m.py -> fast.run (import)",
+      "CALLS m.py -> slow.run (import)"}},
+    {"ImportInsideFunction",
+     {{"util.py", "def helper():\n    pass\n"},
+      {"m.py", "def f():\n    from util import helper\n    helper()\n"}},
+     {"IMPORTS m.py -> util.py", "CALLS m.f -> util.helper (import)"}},
+    {"PackageShadowsModule",
+     {{"pkg/__init__.py", "def f():\n    pass\n"},
+      {"pkg.py", "def f():\n    pass\n"},
+      {"m.py", "import pkg\npkg.f()\n"}},
+     {"IMPORTS m.py -> pkg/__init__.py", "CALLS m.py -> pkg.f (import)"}},
+    {"DiamondMroAndDispatch",
+     {{"m.py",
+       "class A:\n    def m(self):\n        pass\n"
+       "class B(A):\n    def m(self):\n        super().m()\n"
+       "class C(A):\n    def m(self):\n        super(C, self).m()\n"
+       "class D(B, C):\n    pass\n"
+       "D().m()\n"}},
+     {"INHERITS m.B -> m.A", "INHERITS m.C -> m.A", "INHERITS m.D -> m.B", "INHERITS m.D -> m.C",
+      "DISPATCHES m.A.m -> m.B.m", "DISPATCHES m.A.m -> m.C.m", "CALLS m.B.m -> m.A.m (super)",
+      "CALLS m.C.m -> m.A.m (super)", "CALLS m.py -> m.D (direct)",
+      "CALLS m.py -> m.B.m (inferred)"}},
+    {"ConstructorsThroughMro",
+     {{"m.py",
+       "class Base:\n    def __init__(self, x):\n        self.x = x\n"
+       "class Child(Base):\n    pass\n"
+       "class Made:\n    def __new__(cls):\n        return super().__new__(cls)\n"
+       "    def __init__(self):\n        pass\n"
+       "Child(1)\nMade()\n"}},
+     {"INHERITS m.Child -> m.Base", "CALLS m.py -> m.Base.__init__ (direct)",
+      "CALLS m.py -> m.Made.__new__ (direct)", "CALLS m.py -> m.Made.__init__ (direct)"},
+     {"m.py:8: super().__new__"}},
+    {"ClassAttributesAssignedAfterTheClass",
+     {{"m.py",
+       "def handler(self):\n    pass\n"
+       "class C:\n    pass\n"
+       "C.run = handler\n"
+       "C().run()\n"}},
+     {"CALLS m.py -> m.C (direct)", "CALLS m.py -> m.handler (inferred)",
+      "REFERENCES m.py -> m.handler"}},
+    {"FlowSensitiveReassignmentAndBranches",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\n"
+       "def main(c):\n"
+       "    x = f\n    x()\n    x = g\n    x()\n"
+       "    if c:\n        y = f\n    else:\n        y = g\n    y()\n"
+       "    z = f if c else g\n    z()\n"
+       "    w = c or f\n    w()\n"}},
+     {"CALLS m.main -> m.f (inferred)", "CALLS m.main -> m.g (inferred)"}},
+    {"TupleAndStarredUnpacking",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\n"
+       "def main():\n"
+       "    a, b = f, g\n    b()\n"
+       "    c, *rest = g, f, f\n    c()\n    rest()\n"}},
+     {"CALLS m.main -> m.g (inferred)"},
+     {"m.py:10: rest"}},
+    {"WithStatement",
+     {{"m.py",
+       "class Session:\n"
+       "    def __enter__(self):\n        return self\n"
+       "    def __exit__(self, *a):\n        pass\n"
+       "    def query(self):\n        pass\n"
+       "def main():\n    with Session() as s:\n        s.query()\n"}},
+     {"CALLS m.main -> m.Session (direct)", "CALLS m.main -> m.Session.__enter__ (with)",
+      "CALLS m.main -> m.Session.__exit__ (with)", "CALLS m.main -> m.Session.query (inferred)"}},
+    {"ReturnValues",
+     {{"m.py",
+       "class Job:\n    def run(self):\n        pass\n"
+       "class Factory:\n    @classmethod\n    def create(cls):\n        return Job()\n"
+       "def make():\n    return Job()\n"
+       "def main():\n    make().run()\n    Factory.create().run()\n"}},
+     {"CALLS m.Factory.create -> m.Job (direct)", "CALLS m.make -> m.Job (direct)",
+      "CALLS m.main -> m.make (direct)", "CALLS m.main -> m.Job.run (inferred)",
+      "CALLS m.main -> m.Factory.create (direct)"}},
+    {"Annotations",
+     {{"repo.py", "class Repo:\n    def save(self):\n        pass\n"},
+      {"m.py",
+       "from typing import Optional\nfrom repo import Repo\n"
+       "def a(x: Repo):\n    x.save()\n"
+       "def b(x: Optional[Repo]):\n    x.save()\n"
+       "def c(xs: list[Repo]):\n    for x in xs:\n        x.save()\n    xs[0].save()\n"
+       "def d(x: 'Repo'):\n    x.save()\n"
+       "def e():\n    r: Repo = load()\n    r.save()\n"}},
+     {"IMPORTS m.py -> repo.py", "CALLS m.a -> repo.Repo.save (annotation)",
+      "CALLS m.b -> repo.Repo.save (annotation)", "CALLS m.c -> repo.Repo.save (annotation)",
+      "CALLS m.c -> repo.Repo.save (inferred)", "CALLS m.d -> repo.Repo.save (annotation)",
+      "CALLS m.e -> repo.Repo.save (inferred)"},
+     {"m.py:14: load"}},
+    {"DataclassAndNamedTupleConstructors",
+     {{"m.py",
+       "from dataclasses import dataclass\nfrom typing import NamedTuple\n"
+       "@dataclass\nclass P:\n    x: int\n"
+       "class T(NamedTuple):\n    a: int\n"
+       "P(1)\nT(2)\n"}},
+     {"CALLS m.py -> m.P (direct)", "CALLS m.py -> m.T (direct)"}},
+    {"FunctionsPassedAsArguments",
+     {{"m.py",
+       "import threading\n"
+       "def work():\n    pass\n"
+       "def apply(fn):\n    fn()\n"
+       "def main(xs):\n"
+       "    apply(work)\n    map(work, xs)\n    sorted(xs, key=work)\n"
+       "    threading.Thread(target=work)\n"}},
+     {"CALLS m.main -> m.apply (direct)", "CALLS m.apply -> m.work (argument)",
+      "REFERENCES m.main -> m.work"}},
+    {"DecoratorReturningAWrapper",
+     {{"m.py",
+       "import functools\n"
+       "def logged(fn):\n"
+       "    @functools.wraps(fn)\n"
+       "    def wrapper(*args, **kwargs):\n        return fn(*args, **kwargs)\n"
+       "    return wrapper\n"
+       "@logged\ndef task():\n    pass\n"
+       "def main():\n    task()\n"}},
+     {"CALLS m.py -> m.logged (decorator)", "CALLS m.logged.wrapper -> m.task (argument)",
+      "CALLS m.main -> m.logged.wrapper (direct)"}},
+    {"PartialAndLambdas",
+     {{"m.py",
+       "from functools import partial\n"
+       "def f(a):\n    pass\n"
+       "def main():\n    p = partial(f, 1)\n    p()\n    h = lambda: f(2)\n    h()\n"}},
+     {"CALLS m.main -> m.f (direct)", "CALLS m.main -> m.f (inferred)",
+      "REFERENCES m.main -> m.f"}},
+    {"ArgsKwargsForwarding",
+     {{"m.py",
+       "def target(a, b=1):\n    pass\n"
+       "def call(fn, *args, **kwargs):\n    return fn(*args, **kwargs)\n"
+       "call(target, 1, b=2)\n"}},
+     {"CALLS m.py -> m.call (direct)", "CALLS m.call -> m.target (argument)",
+      "REFERENCES m.py -> m.target"}},
+    {"DunderCallsAndIteration",
+     {{"m.py",
+       "class V:\n    def __add__(self, o):\n        return self\n"
+       "    def __call__(self):\n        pass\n"
+       "class It:\n    def __iter__(self):\n        return self\n"
+       "    def __next__(self):\n        return V()\n"
+       "def main():\n    v = V()\n    v + v\n    v()\n    for x in It():\n        x()\n"}},
+     {"CALLS m.It.__next__ -> m.V (direct)", "CALLS m.main -> m.V (direct)",
+      "CALLS m.main -> m.V.__call__ (inferred)", "CALLS m.main -> m.It (direct)",
+      "CALLS m.main -> m.It.__iter__ (for)", "CALLS m.main -> m.It.__next__ (for)"}},
+    {"DynamicCode",
+     {{"m.py",
+       "import importlib\n"
+       "class C:\n    def m(self):\n        pass\n"
+       "def main(name):\n    c = C()\n    getattr(c, 'm')()\n    getattr(c, name)()\n"
+       "    eval(name)\n    importlib.import_module(name)\n"}},
+     {"CALLS m.main -> m.C (direct)", "CALLS m.main -> m.C.m (inferred)"},
+     {"m.py:8: getattr(c, name)", "m.py:9: eval", "m.py:10: importlib.import_module"}},
+    {"ImportRoots",
+     {{"src/acme/__init__.py", ""},
+      {"src/acme/io.py", "def read():\n    pass\n"},
+      {"libs/core/pyproject.toml", "[project]\nname = 'core'\n"},
+      {"libs/core/core/__init__.py", "def base():\n    pass\n"},
+      {"third/vendored.py", "def v():\n    pass\n"},
+      {"main.py",
+       "import acme.io\nfrom core import base\nimport vendored\n"
+       "acme.io.read()\nbase()\nvendored.v()\n"}},
+     {"IMPORTS main.py -> src/acme/io.py", "IMPORTS main.py -> libs/core/core/__init__.py",
+      "IMPORTS main.py -> third/vendored.py", "CALLS main.py -> acme.io.read (import)",
+      "CALLS main.py -> core.base (import)", "CALLS main.py -> vendored.v (import)"},
+     {},
+     {"third"}},
+    {"FactoryReturnsWhatThisCallAsksFor",
+     {{"m.py",
+       "class A:\n    def go(self):\n        pass\n"
+       "class B:\n    def go(self):\n        pass\n"
+       "def build(kind=None):\n    return kind\n"
+       "def main():\n    build(A()).go()\n    build(kind=B()).go()\n    build().go()\n"}},
+     {"CALLS m.main -> m.A (direct)", "CALLS m.main -> m.B (direct)",
+      "CALLS m.main -> m.build (direct)", "CALLS m.main -> m.A.go (inferred)",
+      "CALLS m.main -> m.B.go (inferred)"},
+     {"m.py:12: build().go"}},
+    {"ParameterShadowsGlobal",
+     {{"m.py", "def f():\n    pass\ndef main(f):\n    f()\n"}},
+     {},
+     {"m.py:4: f"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, PythonProgramTest, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<Program>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace corvane::extract
