@@ -640,6 +640,10 @@ std::string sourcesSummary(const SourceRunResult& run, double seconds, std::int6
     for (const FileProblem* p : listed) text += "  " + p->path + ": " + p->text + "\n";
     if (count > listed.size()) text += "  and " + std::to_string(count - listed.size()) + " more\n";
   }
+  if (!run.configProblems.empty()) {
+    text += "Configuration files not used as written:\n";
+    for (const std::string& p : run.configProblems) text += "  " + p + "\n";
+  }
   for (const auto& [name, stats] : run.languages) {
     text += "Resolved call sites, " + name + ": ";
     text += stats.callSites == 0 ? std::string("none found")
@@ -773,15 +777,16 @@ std::string UsageText(std::string_view argv0) {
   std::string text;
   text +=
       "corvane-extract: The dependency graph of a code base (C/C++ from its compilation\n"
-      "database; Go, Java and Python from their sources)\n\n";
+      "database; Go, Java, Python, TypeScript and JavaScript from their sources)\n\n";
   text += "Usage: " + name + " [-p BUILD_DIR] [-lang LIST] [options]\n";
   text += "       " + name + " [-o DIR] -merge SHARD_DIR...\n\n";
   text +=
       "INPUT:\n"
       "  -p string          Build directory holding compile_commands.json, or the file itself;\n"
       "                     alone, only C/C++ is read\n"
-      "  -lang string       Languages to read, comma-separated: cpp, go, java, python (default:\n"
-      "                     every language with files under the root; cpp when a compilation\n"
+      "  -lang string       Languages to read, comma-separated: cpp, go, java, python,\n"
+      "                     typescript (TypeScript and JavaScript) (default: every language\n"
+      "                     with files under the root; cpp when a compilation\n"
       "                     database is named or found at the root or in its build/)\n"
       "  -root string       Project root: files under it are the project (default: the top of\n"
       "                     the git work tree holding the sources, else the database's "

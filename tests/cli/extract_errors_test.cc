@@ -110,12 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
             "NoSourceFiles",
             nullptr,
             {"-quiet"},
-            "Error: no source files found under $D (languages: go, java, python; C/C++ needs a "
+            "Error: no source files found under $D (languages: go, java, python, typescript; C/C++ "
+            "needs a "
             "compilation database)"},
         ErrorCase{"UnknownLanguage",
                   nullptr,
                   {"-lang", "python,cobol"},
-                  "Error: unknown language \"cobol\" (known: cpp, go, java, python)"},
+                  "Error: unknown language \"cobol\" (known: cpp, go, java, python, typescript)"},
         ErrorCase{"NoLanguage", nullptr, {"-lang", ","}, "Error: -lang names no language"},
         ErrorCase{"CppWithoutDatabase",
                   nullptr,

@@ -86,6 +86,9 @@ class FrontEnd {
   // Phase 2; `files[i]` belongs to `paths[i]`, both in path order.
   virtual void Link(const std::vector<const FileSummary*>& files,
                     const std::vector<std::string>& paths) = 0;
+  // What Link found wrong with the project's configuration files ("tsconfig.json: \"extends\"
+  // names ./base.json, which is not there"), for the summary; none by default.
+  virtual std::vector<std::string> LinkProblems() const { return {}; }
   // Phase 3; must be safe to call from several threads at once.
   virtual void Resolve(const FileSummary& file, const std::string& path,
                        FileResult& result) const = 0;

@@ -7,6 +7,7 @@
 #include "extract/go/go_front_end.h"
 #include "extract/java/java_front_end.h"
 #include "extract/python/python_front_end.h"
+#include "extract/typescript/typescript_front_end.h"
 
 extern "C" const TSLanguage* tree_sitter_python(void);
 extern "C" const TSLanguage* tree_sitter_go(void);
@@ -37,6 +38,12 @@ const std::vector<Language>& table() {
         {"java", {".java"}, javaGrammar, ClassifyJava, NewJavaFrontEnd},
         {"python", {".py"}, pythonGrammar, classifyPython, NewPythonFrontEnd},
         {"go", {".go"}, goGrammar, ClassifyGoFile, NewGoFrontEnd},
+        // One front end for both: TypeScript and JavaScript files import each other.
+        {"typescript",
+         {".ts", ".tsx", ".mts", ".cts", ".js", ".jsx", ".mjs", ".cjs"},
+         TypeScriptGrammar,
+         ClassifyTypeScript,
+         NewTypeScriptFrontEnd},
     };
     std::sort(rows.begin(), rows.end(),
               [](const Language& a, const Language& b) { return a.name < b.name; });

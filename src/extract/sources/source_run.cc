@@ -236,7 +236,9 @@ SourceRunResult RunSourceFrontEnds(const SourceListing& listing, const SourceRun
       paths.push_back(files[i].path);
     }
     frontEnd->Link(summaries, paths);
+    for (std::string& p : frontEnd->LinkProblems()) result.configProblems.push_back(std::move(p));
   }
+  std::sort(result.configProblems.begin(), result.configProblems.end());
 
   parallelFor(files.size(), options.jobs, [&](std::size_t i) {
     Slot& slot = slots[i];

@@ -39,6 +39,7 @@ struct SourceRunResult {
   std::map<std::string, LanguageStats> languages;  // by name, languages with files only
   std::map<std::string, std::size_t> leftOut;      // generated files counted here
   std::vector<FileProblem> problems;               // in path order
+  std::vector<std::string> configProblems;         // from the front ends' Link, sorted
   std::vector<std::string> unresolved;  // "path:line:column: callee", in path and site order
   std::size_t filesIndexed = 0;
 };

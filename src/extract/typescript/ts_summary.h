@@ -1,0 +1,95 @@
+// What the TypeScript/JavaScript front end keeps of one file between collecting and resolving:
+// its definitions, classes, imports, exports, variables with a known type and call sites, all as
+// plain strings (no tree, no views into the text).
+#ifndef CORVANE_EXTRACT_TYPESCRIPT_TS_SUMMARY_H_
+#define CORVANE_EXTRACT_TYPESCRIPT_TS_SUMMARY_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "extract/sources/front_end.h"
+
+namespace corvane::extract {
+
+struct TsDefinition {
+  std::string qual;        // "ApiClient.get", "useCart", "outer.inner", "default"
+  std::string parent;      // the class (or object) qual of a member, else empty
+  std::string kind;        // "function", "method", "constructor", "class", "interface"
+  std::string returnType;  // the written return type's name, if any
+  std::int64_t line = 0, endLine = 0;
+};
+
+struct TsClass {
+  std::string qual;
+  bool isInterface = false;
+  std::vector<std::string> bases;  // extends (and for interfaces, each extended one), as written
+  std::vector<std::string> implements;
+  std::map<std::string, std::string> fieldTypes;  // field -> type name
+};
+
+// A name bound by an import or a require.
+struct TsImport {
+  std::string local;     // empty for a side-effect import or a dynamic import()
+  std::string spec;      // the module specifier
+  std::string imported;  // a name, "default", "*" (namespace) or "=" (the whole require())
+  std::int64_t line = 0, column = 0;
+};
+
+struct TsExport {
+  std::string exported;  // a name, "default" or "=" (module.exports = x)
+  std::string local;     // the local name it exports
+  std::string fromSpec;  // set for `export { a as b } from "m"` (local is then the name there)
+};
+
+// A variable or parameter whose type the code shows.
+struct TsVariable {
+  std::string scope;  // the enclosing definition's qual ("" at the top)
+  std::string name;
+  std::string type;      // a written type name ("Repo", "api.Client")
+  std::string newClass;  // `new C()` as written ("C", "ns.C")
+  std::string callee;    // `f()` / `await f()` as written: its return type
+};
+
+enum class TsCallKind : std::uint8_t {
+  kName,       // f()
+  kMember,     // a.b.m(), this.m(), super.m()
+  kNew,        // new C()
+  kSuperCall,  // super() in a constructor
+  kJsx,        // <C />
+  kOther,      // anything else: counted, never guessed
+  kReference,  // a function passed as a value (not a call site)
+};
+
+struct TsCall {
+  std::string scope;  // the enclosing definition's qual ("" for module-level code)
+  TsCallKind kind = TsCallKind::kOther;
+  std::string target;  // "f", "a.b.m", "this.m", "super.m", "C"
+  std::string text;    // the callee as written
+  std::int64_t line = 0, column = 0;
+};
+
+class TsFile final : public FileSummary {
+ public:
+  bool javascript = false;
+  bool typesOnly = false;
+  std::vector<TsDefinition> definitions;
+  std::vector<TsClass> classes;
+  std::vector<std::string> objects;  // quals of object literals bound to a name
+  // `const A = B` and `const A = memo(B)` (a component or function wrapped by a call):
+  // qual -> the name it stands for, as written.
+  std::map<std::string, std::string> aliases;
+  std::vector<TsImport> imports;
+  std::vector<TsExport> exports;
+  std::vector<std::string> starExports;  // `export * from "m"`
+  std::vector<TsVariable> variables;
+  std::vector<TsCall> calls;
+};
+
+// Walks one parsed file into its summary.
+std::unique_ptr<TsFile> CollectTsFile(const ParsedFile& file);
+
+}  // namespace corvane::extract
+
+#endif  // CORVANE_EXTRACT_TYPESCRIPT_TS_SUMMARY_H_

@@ -1,0 +1,584 @@
+// Name resolution for TypeScript and JavaScript. Link indexes every file (its definitions,
+// classes, imports with the module each names, exports) and the class hierarchy across files;
+// Resolve then follows each call as written:
+//   f()            a definition in an enclosing scope, else an import followed through the
+//                  exporting module (re-exports, `export *` and barrels included);
+//   a.b.m()        the first name as a variable whose type is written or inferred (`new C()`,
+//                  the written return type of a resolved function), else as an import or a
+//                  local object; each further name as a member (namespace export, object
+//                  literal member, static or instance method, field of known type);
+//   this.m()       the enclosing class, then its bases; super.m() starts at the base;
+//   new C()        C's constructor, found through the class chain, else the class itself;
+//   <C />          a call of the component C.
+// A method reached through a base class or an interface is marked dynamic; DISPATCHES edges go
+// from every method to the overrides below it. Nothing else is guessed: a call whose receiver
+// is unknown is counted as unresolved, never matched by its name alone, because a name shared
+// by many classes is exactly what makes such guesses wrong.
+#include "extract/typescript/typescript_front_end.h"
+
+#include <map>
+#include <set>
+
+#include "extract/typescript/module_resolver.h"
+#include "extract/typescript/ts_summary.h"
+
+extern "C" const TSLanguage* tree_sitter_javascript(void);
+extern "C" const TSLanguage* tree_sitter_typescript(void);
+extern "C" const TSLanguage* tree_sitter_tsx(void);
+
+namespace corvane::extract {
+namespace {
+
+constexpr int kMaxHops = 24;  // re-export chains, class chains: deeper means a cycle
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string parentScope(const std::string& scope) {
+  std::size_t dot = scope.rfind('.');
+  return dot == std::string::npos ? "" : scope.substr(0, dot);
+}
+
+struct Entity {
+  enum Kind : std::uint8_t { kNone, kFunction, kClass, kInstance, kNamespace, kObject, kExternal };
+  Kind kind = kNone;
+  std::size_t file = 0;  // the defining file (kFunction, kClass, kInstance, kNamespace, kObject)
+  std::string qual;      // the qualified name in that file; the package path for kExternal
+  bool imported = false;
+  bool dynamic = false;  // reached through a base class or an interface
+};
+
+// What Link keeps per file for lookups.
+struct FileIndex {
+  std::map<std::string, std::size_t> defs;     // qual -> definition
+  std::map<std::string, std::size_t> classes;  // qual -> class
+  std::set<std::string> objects;
+  std::map<std::string, std::size_t> imports;  // local name -> import
+  std::vector<ModuleTarget> importTargets;     // per import
+  std::vector<ModuleTarget> exportTargets;     // per export (from-clauses)
+  std::vector<ModuleTarget> starTargets;
+  std::map<std::pair<std::string, std::string>, std::size_t> variables;  // (scope, name)
+};
+
+class TypeScriptFrontEnd final : public FrontEnd {
+ public:
+  explicit TypeScriptFrontEnd(const FrontEndSettings& settings) : settings_(settings) {}
+
+  std::unique_ptr<FileSummary> Collect(const ParsedFile& file) const override {
+    return CollectTsFile(file);
+  }
+
+  void Link(const std::vector<const FileSummary*>& files,
+            const std::vector<std::string>& paths) override {
+    problems_.clear();
+    resolver_ = std::make_unique<ModuleResolver>(settings_.root, settings_.allFiles, problems_);
+    paths_ = paths;
+    // The shared layer frees each file's summary once that file is resolved, while other files
+    // are still being resolved: what they look up is copied here (all but the call sites).
+    copies_.clear();
+    copies_.reserve(files.size());
+    for (const FileSummary* summary : files) {
+      copies_.push_back(std::make_unique<TsFile>());
+      TsFile& copy = *copies_.back();
+      const auto& original = static_cast<const TsFile&>(*summary);
+      copy.definitions = original.definitions;
+      copy.classes = original.classes;
+      copy.objects = original.objects;
+      copy.aliases = original.aliases;
+      copy.imports = original.imports;
+      copy.exports = original.exports;
+      copy.starExports = original.starExports;
+      copy.variables = original.variables;
+    }
+    files_.clear();
+    index_.assign(files.size(), FileIndex());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const TsFile* f = copies_[i].get();
+      files_.push_back(f);
+      byPath_[paths[i]] = i;
+      FileIndex& x = index_[i];
+      for (std::size_t k = 0; k < f->definitions.size(); ++k)
+        x.defs.emplace(f->definitions[k].qual, k);
+      for (std::size_t k = 0; k < f->classes.size(); ++k) x.classes.emplace(f->classes[k].qual, k);
+      x.objects.insert(f->objects.begin(), f->objects.end());
+      for (std::size_t k = 0; k < f->imports.size(); ++k) {
+        const TsImport& imp = f->imports[k];
+        if (!imp.local.empty()) x.imports.emplace(imp.local, k);
+        x.importTargets.push_back(resolver_->Resolve(paths[i], imp.spec));
+      }
+      for (const TsExport& e : f->exports) {
+        x.exportTargets.push_back(e.fromSpec.empty() ? ModuleTarget{}
+                                                     : resolver_->Resolve(paths[i], e.fromSpec));
+      }
+      for (const std::string& s : f->starExports)
+        x.starTargets.push_back(resolver_->Resolve(paths[i], s));
+      for (std::size_t k = 0; k < f->variables.size(); ++k) {
+        x.variables.emplace(std::make_pair(f->variables[k].scope, f->variables[k].name), k);
+      }
+    }
+    // The class hierarchy: each class's resolved bases (extends, then implements).
+    bases_.clear();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      for (const TsClass& c : files_[i]->classes) {
+        std::vector<std::pair<std::size_t, std::string>>& out = bases_[{i, c.qual}];
+        auto add = [&](const std::string& written) {
+          Entity e = resolveChain(i, parentScope(c.qual), written, 0);
+          if (e.kind == Entity::kClass) out.emplace_back(e.file, e.qual);
+        };
+        for (const std::string& b : c.bases) add(b);
+        for (const std::string& b : c.implements) add(b);
+      }
+    }
+  }
+
+  std::vector<std::string> LinkProblems() const override { return problems_; }
+
+  void Resolve(const FileSummary& summary, const std::string& path,
+               FileResult& result) const override {
+    const auto& file = static_cast<const TsFile&>(summary);
+    if (file.typesOnly) return;
+    std::size_t self = byPath_.at(path);
+    const FileIndex& x = index_[self];
+    std::string language = file.javascript ? "javascript" : "typescript";
+    std::set<std::string> externals;
+
+    for (const TsDefinition& d : file.definitions) {
+      DeclFact decl;
+      decl.key = decl.id = path + ":" + d.qual;
+      std::size_t dot = d.qual.rfind('.');
+      decl.name = dot == std::string::npos ? d.qual : d.qual.substr(dot + 1);
+      decl.nodeType = d.kind == "class" || d.kind == "interface"      ? "class"
+                      : d.kind == "method" || d.kind == "constructor" ? "method"
+                                                                      : "function";
+      decl.kind = d.kind;
+      decl.file = path;
+      decl.parentKey = d.parent.empty() ? "" : path + ":" + d.parent;
+      decl.language = language;
+      decl.line = d.line;
+      decl.endLine = d.endLine;
+      decl.isDefinition = true;
+      result.facts.decls.push_back(std::move(decl));
+    }
+
+    auto edge = [&](const std::string& source, const std::string& target, EdgeKind kind,
+                    std::int64_t line, std::int64_t column, bool dynamic, std::string via) {
+      RefFact ref;
+      ref.sourceKey = source;
+      ref.targetKey = target;
+      ref.siteFile = path;
+      ref.kind = kind;
+      ref.dynamic = dynamic;
+      ref.line = ref.spellingLine = line;
+      ref.column = ref.spellingColumn = column;
+      ref.via = std::move(via);
+      result.facts.refs.push_back(std::move(ref));
+    };
+
+    // Imports of project files.
+    std::set<std::string> imported;
+    for (std::size_t k = 0; k < file.imports.size(); ++k) {
+      const ModuleTarget& t = x.importTargets[k];
+      if (!t.file.empty() && t.file != path && byPath_.count(t.file) != 0 &&
+          imported.insert(t.file).second) {
+        edge(path, t.file, EdgeKind::kImports, file.imports[k].line, file.imports[k].column, false,
+             "");
+      }
+    }
+
+    // Inheritance and overrides.
+    for (const TsClass& c : file.classes) {
+      std::string key = path + ":" + c.qual;
+      const TsDefinition& cd = file.definitions[x.defs.at(c.qual)];
+      auto bit = bases_.find({self, c.qual});
+      if (bit == bases_.end()) continue;
+      for (const auto& [bf, bq] : bit->second) {
+        edge(key, paths_[bf] + ":" + bq, EdgeKind::kInherits, cd.line, 1, false, "");
+      }
+      for (const TsDefinition& d : file.definitions) {
+        if (d.parent != c.qual || d.kind != "method") continue;
+        std::string name = d.qual.substr(c.qual.size() + 1);
+        std::set<std::pair<std::size_t, std::string>> seen;
+        std::vector<std::pair<std::size_t, std::string>> todo = bit->second;
+        while (!todo.empty() && seen.size() < 256) {
+          auto [f, q] = todo.back();
+          todo.pop_back();
+          if (!seen.insert({f, q}).second) continue;
+          if (index_[f].defs.count(q + "." + name) != 0) {
+            edge(paths_[f] + ":" + q + "." + name, path + ":" + d.qual, EdgeKind::kDispatches,
+                 d.line, 1, true, "");
+          }
+          auto more = bases_.find({f, q});
+          if (more != bases_.end())
+            todo.insert(todo.end(), more->second.begin(), more->second.end());
+        }
+      }
+    }
+
+    for (const TsCall& c : file.calls) {
+      std::string source = c.scope.empty() ? path : path + ":" + c.scope;
+      // A call inside a class body outside any method (a field initialiser) belongs to the class.
+      if (c.kind == TsCallKind::kReference) {
+        std::string via;
+        Entity e = resolveCall(self, c.scope, c.target, via);
+        if (e.kind == Entity::kFunction) {
+          edge(source, paths_[e.file] + ":" + e.qual, EdgeKind::kReferences, c.line, c.column,
+               false, "");
+        }
+        continue;
+      }
+      ++result.callSites;
+      std::string via;
+      Entity e;
+      if (c.kind == TsCallKind::kName || c.kind == TsCallKind::kMember) {
+        e = resolveCall(self, c.scope, c.target, via);
+      } else if (c.kind == TsCallKind::kNew || c.kind == TsCallKind::kJsx) {
+        e = resolveCall(self, c.scope, c.target, via);
+        via = c.kind == TsCallKind::kNew ? "new" : "jsx";
+        if (e.kind == Entity::kClass && c.kind == TsCallKind::kNew) e = constructorOf(e);
+      } else if (c.kind == TsCallKind::kSuperCall) {
+        std::string cls = enclosingClass(self, c.scope);
+        auto bit = bases_.find({self, cls});
+        if (!cls.empty() && bit != bases_.end() && !bit->second.empty()) {
+          Entity base{Entity::kClass, bit->second.front().first, bit->second.front().second};
+          e = constructorOf(base);
+          via = "super";
+        }
+      }
+      if (e.kind == Entity::kFunction ||
+          (e.kind == Entity::kClass && c.kind != TsCallKind::kName)) {
+        ++result.resolvedCalls;
+        edge(source, paths_[e.file] + ":" + e.qual, EdgeKind::kCalls, c.line, c.column, e.dynamic,
+             via);
+      } else if (e.kind == Entity::kExternal && settings_.external) {
+        ++result.resolvedCalls;
+        std::string id = e.qual;
+        if (externals.insert(id).second) {
+          DeclFact decl;
+          decl.key = decl.id = id;
+          std::size_t dot = id.rfind('.');
+          decl.name = dot == std::string::npos ? id : id.substr(dot + 1);
+          decl.nodeType = decl.kind = "external";
+          decl.language = language;
+          result.facts.decls.push_back(std::move(decl));
+        }
+        edge(source, id, EdgeKind::kCalls, c.line, c.column, false, "external");
+      } else {
+        result.unresolved.push_back({c.line, c.column, c.text});
+      }
+    }
+  }
+
+ private:
+  // The class whose `this` a scope sees: the longest class qual that prefixes it.
+  std::string enclosingClass(std::size_t file, std::string scope) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty()) {
+      if (x.classes.count(scope) != 0) return scope;
+      scope = parentScope(scope);
+    }
+    return "";
+  }
+
+  Entity constructorOf(const Entity& cls) const {
+    Entity found = findMember(cls.file, cls.qual, "constructor", 0);
+    if (found.kind == Entity::kFunction) {
+      found.dynamic = false;
+      return found;
+    }
+    return cls;  // no constructor written: the class itself
+  }
+
+  // A method or nested object/class named `name` of class (file, qual) or its bases.
+  Entity findMember(std::size_t file, const std::string& qual, const std::string& name,
+                    int depth) const {
+    if (depth > kMaxHops) return {};
+    const FileIndex& x = index_[file];
+    std::string q = qual + "." + name;
+    if (auto it = x.defs.find(q); it != x.defs.end()) {
+      const TsDefinition& d = files_[file]->definitions[it->second];
+      Entity e{Entity::kFunction, file, q};
+      e.dynamic = depth > 0;
+      if (d.kind == "class" || d.kind == "interface") e.kind = Entity::kClass;
+      return e;
+    }
+    auto bit = bases_.find({file, qual});
+    if (bit == bases_.end()) return {};
+    for (const auto& [bf, bq] : bit->second) {
+      Entity e = findMember(bf, bq, name, depth + 1);
+      if (e.kind != Entity::kNone) {
+        e.dynamic = true;
+        return e;
+      }
+    }
+    return {};
+  }
+
+  // The type of field `name` of class (file, qual) or its bases, as an instance.
+  Entity fieldOf(std::size_t file, const std::string& qual, const std::string& name,
+                 int depth) const {
+    if (depth > kMaxHops) return {};
+    if (auto it = index_[file].classes.find(qual); it != index_[file].classes.end()) {
+      const TsClass& c = files_[file]->classes[it->second];
+      if (auto f = c.fieldTypes.find(name); f != c.fieldTypes.end()) {
+        return instanceOf(resolveChain(file, parentScope(qual), f->second, depth + 1));
+      }
+    }
+    auto bit = bases_.find({file, qual});
+    if (bit == bases_.end()) return {};
+    for (const auto& [bf, bq] : bit->second) {
+      Entity e = fieldOf(bf, bq, name, depth + 1);
+      if (e.kind != Entity::kNone) return e;
+    }
+    return {};
+  }
+
+  static Entity instanceOf(Entity e) {
+    if (e.kind == Entity::kClass) e.kind = Entity::kInstance;
+    if (e.kind != Entity::kInstance && e.kind != Entity::kExternal) return {};
+    return e;
+  }
+
+  // What `name` means at module level of `file` when another module imports it.
+  Entity resolveExport(std::size_t file, const std::string& name, int depth) const {
+    if (depth > kMaxHops) return {};
+    const TsFile& f = *files_[file];
+    const FileIndex& x = index_[file];
+    for (std::size_t k = 0; k < f.exports.size(); ++k) {
+      const TsExport& e = f.exports[k];
+      if (e.exported != name) continue;
+      if (e.fromSpec.empty()) return resolveName(file, "", e.local, depth + 1, false);
+      const ModuleTarget& t = x.exportTargets[k];
+      auto it = byPath_.find(t.file);
+      if (t.file.empty() || it == byPath_.end()) {
+        return {Entity::kExternal, 0, t.external + (e.local == "*" ? "" : "." + e.local)};
+      }
+      if (e.local == "*") return {Entity::kNamespace, it->second, ""};
+      return resolveExport(it->second, e.local, depth + 1);
+    }
+    if (name == "=") return {};
+    if (name != "default") {
+      for (const ModuleTarget& t : x.starTargets) {
+        auto it = byPath_.find(t.file);
+        if (it == byPath_.end()) continue;
+        Entity e = resolveExport(it->second, name, depth + 1);
+        if (e.kind != Entity::kNone) return e;
+      }
+    }
+    // module.exports = SomeClass / someObject: its members are the module's names.
+    Entity whole = resolveExport(file, "=", depth + 1);
+    if (whole.kind != Entity::kNone) {
+      return name == "default" ? whole : memberOf(whole, name, depth + 1);
+    }
+    return {};
+  }
+
+  // The module an import names, or the name it imports from it.
+  Entity resolveImport(std::size_t file, std::size_t k, int depth) const {
+    const TsImport& imp = files_[file]->imports[k];
+    const ModuleTarget& t = index_[file].importTargets[k];
+    auto it = byPath_.find(t.file);
+    Entity e;
+    if (t.file.empty() || it == byPath_.end()) {
+      if (t.external.empty()) return {};
+      bool whole = imp.imported == "*" || imp.imported == "=" || imp.imported == "default";
+      e = {Entity::kExternal, 0, whole ? t.external : t.external + "." + imp.imported};
+    } else if (imp.imported == "*") {
+      e = {Entity::kNamespace, it->second, ""};
+    } else if (imp.imported == "=" || imp.imported == "default") {
+      e = resolveExport(it->second, imp.imported, depth + 1);
+      if (e.kind == Entity::kNone) {
+        e = resolveExport(it->second, imp.imported == "=" ? "default" : "=", depth + 1);
+      }
+      if (e.kind == Entity::kNone) e = {Entity::kNamespace, it->second, ""};
+    } else {
+      e = resolveExport(it->second, imp.imported, depth + 1);
+    }
+    e.imported = true;
+    return e;
+  }
+
+  // A plain name seen from `scope`: nested definitions outward (class bodies are not scopes for
+  // plain names), then the file's imports.
+  Entity resolveName(std::size_t file, std::string scope, const std::string& name, int depth,
+                     bool variables) const {
+    if (depth > kMaxHops) return {};
+    const FileIndex& x = index_[file];
+    while (true) {
+      if (scope.empty() || x.classes.count(scope) == 0 ||
+          files_[file]->classes[x.classes.at(scope)].isInterface) {
+        if (variables) {
+          auto v = x.variables.find({scope, name});
+          if (v != x.variables.end()) return variableType(file, v->second, depth + 1);
+        }
+        std::string q = scope.empty() ? name : scope + "." + name;
+        if (auto it = x.defs.find(q); it != x.defs.end()) {
+          const std::string& kind = files_[file]->definitions[it->second].kind;
+          return {kind == "class" || kind == "interface" ? Entity::kClass : Entity::kFunction, file,
+                  q};
+        }
+        if (x.objects.count(q) != 0) return {Entity::kObject, file, q};
+        if (auto a = files_[file]->aliases.find(q); a != files_[file]->aliases.end()) {
+          return resolveName(file, scope, a->second, depth + 1, variables);
+        }
+      }
+      if (scope.empty()) break;
+      scope = parentScope(scope);
+    }
+    if (auto it = x.imports.find(name); it != x.imports.end()) {
+      return resolveImport(file, it->second, depth + 1);
+    }
+    return {};
+  }
+
+  // The instance a variable holds, from its written type, `new C()` or a call's return type.
+  Entity variableType(std::size_t file, std::size_t k, int depth) const {
+    const TsVariable& v = files_[file]->variables[k];
+    if (!v.type.empty()) return instanceOf(resolveChain(file, v.scope, v.type, depth + 1));
+    if (!v.newClass.empty()) return instanceOf(resolveChain(file, v.scope, v.newClass, depth + 1));
+    Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
+    if (callee.kind != Entity::kFunction) return {};
+    const TsDefinition& d =
+        files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)];
+    if (d.returnType.empty()) return {};
+    return instanceOf(resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
+  }
+
+  Entity memberOf(const Entity& e, const std::string& name, int depth) const {
+    if (depth > kMaxHops) return {};
+    switch (e.kind) {
+      case Entity::kNamespace:
+        return resolveExport(e.file, name, depth + 1);
+      case Entity::kObject: {
+        std::string q = e.qual + "." + name;
+        if (auto it = index_[e.file].defs.find(q); it != index_[e.file].defs.end()) {
+          return {Entity::kFunction, e.file, q};
+        }
+        if (index_[e.file].objects.count(q) != 0) return {Entity::kObject, e.file, q};
+        return {};
+      }
+      case Entity::kClass:
+      case Entity::kInstance: {
+        Entity m = findMember(e.file, e.qual, name, 0);
+        if (m.kind != Entity::kNone) {
+          if (files_[e.file]->classes[index_[e.file].classes.at(e.qual)].isInterface) {
+            m.dynamic = true;
+          }
+          return m;
+        }
+        if (e.kind == Entity::kInstance) return fieldOf(e.file, e.qual, name, depth + 1);
+        return {};
+      }
+      case Entity::kExternal:
+        return {Entity::kExternal, 0, e.qual + "." + name};
+      default:
+        return {};
+    }
+  }
+
+  // "a.b.c" as seen from `scope`: the first name, then each member.
+  Entity resolveChain(std::size_t file, const std::string& scope, const std::string& chain,
+                      int depth) const {
+    if (depth > kMaxHops || chain.empty()) return {};
+    std::size_t dot = chain.find('.');
+    std::string first = chain.substr(0, dot);
+    Entity e;
+    bool superCall = false;
+    if (first == "this" || first == "super") {
+      std::string cls = enclosingClass(file, scope);
+      if (cls.empty()) {
+        // Foo.prototype.m = function () { this.n() }: the methods of Foo.
+        std::string owner = parentScope(scope);
+        if (owner.empty() || first == "super") return {};
+        e = {Entity::kObject, file, owner};
+      } else if (first == "super") {
+        auto bit = bases_.find({file, cls});
+        if (bit == bases_.end() || bit->second.empty()) return {};
+        e = {Entity::kInstance, bit->second.front().first, bit->second.front().second};
+        superCall = true;
+      } else {
+        e = {Entity::kInstance, file, cls};
+      }
+    } else {
+      e = resolveName(file, scope, first, depth + 1, true);
+    }
+    while (dot != std::string::npos && e.kind != Entity::kNone) {
+      std::size_t next = chain.find('.', dot + 1);
+      std::string name = chain.substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
+      bool imported = e.imported;
+      e = memberOf(e, name, depth + 1);
+      e.imported = e.imported || imported;
+      dot = next;
+    }
+    if (superCall && e.kind == Entity::kFunction) e.dynamic = false;
+    return e;
+  }
+
+  // Resolves a call's callee and says how ("direct", "import", "this", "super", "annotation",
+  // "inferred").
+  Entity resolveCall(std::size_t file, const std::string& scope, const std::string& chain,
+                     std::string& via) const {
+    Entity e = resolveChain(file, scope, chain, 0);
+    std::string first = chain.substr(0, chain.find('.'));
+    if (first == "this" || first == "super") {
+      via = first;
+    } else if (chain.find('.') != std::string::npos && isVariable(file, scope, first)) {
+      via = variableVia(file, scope, first);
+    } else {
+      via = e.imported ? "import" : "direct";
+    }
+    return e;
+  }
+
+  bool isVariable(std::size_t file, std::string scope, const std::string& name) const {
+    return !variableVia(file, std::move(scope), name).empty();
+  }
+  std::string variableVia(std::size_t file, std::string scope, const std::string& name) const {
+    const FileIndex& x = index_[file];
+    while (true) {
+      auto v = x.variables.find({scope, name});
+      if (v != x.variables.end()) {
+        return files_[file]->variables[v->second].type.empty() ? "inferred" : "annotation";
+      }
+      if (scope.empty()) return "";
+      scope = parentScope(scope);
+    }
+  }
+
+  FrontEndSettings settings_;
+  std::unique_ptr<ModuleResolver> resolver_;
+  std::vector<std::string> problems_;
+  std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<TsFile>> copies_;
+  std::vector<const TsFile*> files_;
+  std::vector<FileIndex> index_;
+  std::map<std::string, std::size_t> byPath_;
+  std::map<std::pair<std::size_t, std::string>, std::vector<std::pair<std::size_t, std::string>>>
+      bases_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> NewTypeScriptFrontEnd(const FrontEndSettings& settings) {
+  return std::make_unique<TypeScriptFrontEnd>(settings);
+}
+
+const TSLanguage* TypeScriptGrammar(std::string_view path) {
+  if (endsWith(path, ".tsx")) return tree_sitter_tsx();
+  if (endsWith(path, ".ts") || endsWith(path, ".mts") || endsWith(path, ".cts")) {
+    return tree_sitter_typescript();
+  }
+  return tree_sitter_javascript();
+}
+
+FileRole ClassifyTypeScript(std::string_view path, std::string_view head) {
+  if (endsWith(path, ".d.ts") || endsWith(path, ".d.mts") || endsWith(path, ".d.cts")) {
+    return FileRole::kTypesOnly;
+  }
+  if (endsWith(path, ".min.js") || endsWith(path, ".min.mjs") || HasGeneratedMarker(head)) {
+    return FileRole::kGenerated;
+  }
+  return FileRole::kSource;
+}
+
+}  // namespace corvane::extract

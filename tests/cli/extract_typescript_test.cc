@@ -1,0 +1,408 @@
+// End-to-end cases of the TypeScript/JavaScript front end: one small project per row and the
+// exact edges it must give (CONTAINS left out: every definition has one), with the call sites
+// left unresolved. Each row is a resolution rule a real code base leans on.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/run_binary.h"
+
+namespace corvane::testing {
+namespace {
+
+struct ProjectCase {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> flags;
+  std::string edges;       // "source -> target TYPE via [dynamic]" per line, in output order
+  std::string unresolved;  // the -unresolved file
+};
+
+// The edges of edges.json other than CONTAINS, one per line.
+std::string edgeLines(const std::string& json) {
+  static const std::regex edge(
+      "\\{\"source_id\":\"([^\"]*)\",\"target_id\":\"([^\"]*)\",\"type\":\"([A-Z]+)\","
+      "\"properties\":\\{([^}]*)\\}\\}");
+  static const std::regex via("\"via\":\"([^\"]*)\"");
+  std::string out;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), edge); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    if (m[3] == "CONTAINS") continue;
+    std::string props = m[4];
+    out += m[1].str() + " -> " + m[2].str() + " " + m[3].str();
+    std::smatch v;
+    if (std::regex_search(props, v, via)) out += " " + v[1].str();
+    if (props.find("\"dynamic\":true") != std::string::npos) out += " dynamic";
+    out += "\n";
+  }
+  return out;
+}
+
+class ExtractTypeScriptTest : public ::testing::TestWithParam<ProjectCase> {};
+
+TEST_P(ExtractTypeScriptTest, GivesTheExpectedEdges) {
+  const ProjectCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, text] : c.files) dir.Write(name, text);
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  std::vector<std::string> args = {"-quiet", "-unresolved", "u.txt", "-j", "2"};
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+  RunOutput r = RunCorvane(args, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")), c.edges);
+  EXPECT_EQ(ReadFileText(dir.path() + "/u.txt"), c.unresolved);
+}
+
+const ProjectCase kProjects[] = {
+    {"EsModules",
+     {{"src/util/date.ts",
+       "export function formatDate(d: Date) { return pad(d); }\n"
+       "function pad(n: unknown) { return n; }\n"
+       "export default function () { formatDate(null); }\n"},
+      {"src/util/index.ts",
+       "export * from './date';\nexport { formatDate as fmt } from './date';\n"},
+      {"src/app.ts",
+       "import { fmt } from './util';\n"
+       "import * as util from './util/index';\n"
+       "import run, { formatDate as f } from './util/date.js';\n"
+       "export async function main() {\n"
+       "  fmt(1); util.formatDate(2); f(3); run();\n"
+       "  const m = await import('./lazy');\n"
+       "  m.later();\n"
+       "}\n"},
+      {"src/lazy.ts", "export const later = () => {};\n"}},
+     {},
+     "src/app.ts -> src/lazy.ts IMPORTS\n"
+     "src/app.ts -> src/util/date.ts IMPORTS\n"
+     "src/app.ts -> src/util/index.ts IMPORTS\n"
+     "src/app.ts:main -> src/util/date.ts:default CALLS import\n"
+     "src/app.ts:main -> src/util/date.ts:formatDate CALLS import\n"
+     "src/app.ts:main -> src/util/date.ts:formatDate CALLS import\n"
+     "src/app.ts:main -> src/util/date.ts:formatDate CALLS import\n"
+     "src/util/date.ts:default -> src/util/date.ts:formatDate CALLS direct\n"
+     "src/util/date.ts:formatDate -> src/util/date.ts:pad CALLS direct\n"
+     "src/util/index.ts -> src/util/date.ts IMPORTS\n",
+     "src/app.ts:7:3: m.later\n"},
+    {"CommonJs",
+     {{"lib/store.js",
+       "function open() { return 1; }\n"
+       "exports.close = function () { open(); };\n"
+       "module.exports.open = open;\n"},
+      {"lib/api.js", "class Api { call() {} }\nmodule.exports = Api;\n"},
+      {"lib/tools.cjs",
+       "module.exports = { a, b: helper, c() { a(); } };\nfunction a() {}\nfunction helper() {}\n"},
+      {"main.js",
+       "const store = require('./lib/store');\n"
+       "const { a, b: h } = require('./lib/tools.cjs');\n"
+       "const Api = require('./lib/api');\n"
+       "const cfg = require('./config.json');\n"
+       "function main() {\n"
+       "  store.open(); store.close(); a(); h();\n"
+       "  const api = new Api(); api.call();\n"
+       "  require('./missing');\n"
+       "}\n"},
+      {"config.json", "{}"}},
+     {},
+     "lib/store.js:close -> lib/store.js:open CALLS direct\n"
+     "lib/tools.cjs:c -> lib/tools.cjs:a CALLS direct\n"
+     "main.js -> lib/api.js IMPORTS\n"
+     "main.js -> lib/store.js IMPORTS\n"
+     "main.js -> lib/tools.cjs IMPORTS\n"
+     "main.js:main -> lib/api.js:Api CALLS new\n"
+     "main.js:main -> lib/api.js:Api.call CALLS inferred\n"
+     "main.js:main -> lib/store.js:close CALLS import\n"
+     "main.js:main -> lib/store.js:open CALLS import\n"
+     "main.js:main -> lib/tools.cjs:a CALLS import\n"
+     "main.js:main -> lib/tools.cjs:helper CALLS import\n",
+     ""},
+    {"TsconfigPathsAndExtends",
+     {{"tsconfig.base.json",
+       "{\n  // shared settings\n  \"compilerOptions\": {\n    \"baseUrl\": \"./src\",\n"
+       "    \"paths\": { \"@core/*\": [\"core/*\"], \"@loop/*\": [\"@loop/*\"], },\n  },\n}\n"},
+      {"tsconfig.json", "{ /* app */ \"extends\": \"./tsconfig.base.json\", }\n"},
+      {"src/core/log.ts", "export function log() {}\n"},
+      {"src/app/main.ts",
+       "import { log } from '@core/log';\nimport { x } from '@loop/x';\n"
+       "import { y } from 'core/log';\nexport function main() { log(); x(); }\n"}},
+     {},
+     "src/app/main.ts -> src/core/log.ts IMPORTS\n"
+     "src/app/main.ts:main -> src/core/log.ts:log CALLS import\n",
+     "src/app/main.ts:4:33: x\n"},
+    {"WorkspacePackages",
+     {{"package.json", "{\"name\": \"root\", \"workspaces\": [\"packages/*\"]}\n"},
+      {"packages/core/package.json", "{\"name\": \"@acme/core\", \"main\": \"dist/index.js\"}\n"},
+      {"packages/core/src/index.ts", "export function boot() {}\n"},
+      // A package may import itself by its own name, as Node allows.
+      {"packages/core/src/self.ts",
+       "import { boot } from '@acme/core';\nexport const again = () => boot();\n"},
+      {"packages/web/package.json",
+       "{\"name\": \"@acme/web\", \"exports\": {\".\": {\"import\": \"./src/web.ts\"}}}\n"},
+      {"packages/web/src/web.ts",
+       "import { boot } from '@acme/core';\nimport { useState } from 'react';\n"
+       "export function start() { boot(); useState(); }\n"}},
+     {},
+     "packages/core/src/self.ts -> packages/core/src/index.ts IMPORTS\n"
+     "packages/core/src/self.ts:again -> packages/core/src/index.ts:boot CALLS import\n"
+     "packages/web/src/web.ts -> packages/core/src/index.ts IMPORTS\n"
+     "packages/web/src/web.ts:start -> packages/core/src/index.ts:boot CALLS import\n",
+     "packages/web/src/web.ts:3:35: useState\n"},
+    {"ExternalKept",
+     {{"src/web.tsx",
+       "import React, { useState } from 'react';\n"
+       "export function View() { useState(); React.useEffect(); return <div />; }\n"}},
+     {"-external"},
+     "src/web.tsx:View -> react.useEffect CALLS external\n"
+     "src/web.tsx:View -> react.useState CALLS external\n",
+     ""},
+    {"ClassesAndHierarchy",
+     {{"src/shapes.ts",
+       "export interface Shape { area(): number; }\n"
+       "export abstract class Base implements Shape {\n"
+       "  constructor() { this.init(); }\n"
+       "  init() {}\n"
+       "  abstract area(): number;\n"
+       "  describe() { return this.area(); }\n"
+       "  static create() { return new Square(); }\n"
+       "}\n"
+       "export class Square extends Base {\n"
+       "  area() { return this.#side() * 2; }\n"
+       "  #side() { return 1; }\n"
+       "  get size() { return super.describe(); }\n"
+       "}\n"
+       "export class Cube extends Square {\n"
+       "  constructor() { super(); }\n"
+       "  area() { return super.area(); }\n"
+       "}\n"
+       "function total(s: Shape, q: Square) { Base.create(); new Cube(); s.area(); q.describe(); "
+       "}\n"}},
+     {},
+     "src/shapes.ts:Base -> src/shapes.ts:Shape INHERITS\n"
+     "src/shapes.ts:Base.area -> src/shapes.ts:Cube.area DISPATCHES dynamic\n"
+     "src/shapes.ts:Base.area -> src/shapes.ts:Square.area DISPATCHES dynamic\n"
+     "src/shapes.ts:Base.constructor -> src/shapes.ts:Base.init CALLS this\n"
+     "src/shapes.ts:Base.create -> src/shapes.ts:Base.constructor CALLS new\n"
+     "src/shapes.ts:Base.describe -> src/shapes.ts:Base.area CALLS this\n"
+     "src/shapes.ts:Cube -> src/shapes.ts:Square INHERITS\n"
+     "src/shapes.ts:Cube.area -> src/shapes.ts:Square.area CALLS super\n"
+     "src/shapes.ts:Cube.constructor -> src/shapes.ts:Base.constructor CALLS super\n"
+     "src/shapes.ts:Shape.area -> src/shapes.ts:Base.area DISPATCHES dynamic\n"
+     "src/shapes.ts:Shape.area -> src/shapes.ts:Cube.area DISPATCHES dynamic\n"
+     "src/shapes.ts:Shape.area -> src/shapes.ts:Square.area DISPATCHES dynamic\n"
+     "src/shapes.ts:Square -> src/shapes.ts:Base INHERITS\n"
+     "src/shapes.ts:Square.area -> src/shapes.ts:Cube.area DISPATCHES dynamic\n"
+     "src/shapes.ts:Square.area -> src/shapes.ts:Square.#side CALLS this\n"
+     "src/shapes.ts:Square.size -> src/shapes.ts:Base.describe CALLS super\n"
+     "src/shapes.ts:total -> src/shapes.ts:Base.create CALLS direct\n"
+     "src/shapes.ts:total -> src/shapes.ts:Base.describe CALLS annotation dynamic\n"
+     "src/shapes.ts:total -> src/shapes.ts:Cube.constructor CALLS new\n"
+     "src/shapes.ts:total -> src/shapes.ts:Shape.area CALLS annotation dynamic\n",
+     ""},
+    {"Receivers",
+     {{"src/repo.ts",
+       "export class Repo { find() {} save() {} }\n"
+       "export function openRepo(): Repo { return new Repo(); }\n"},
+      {"src/service.ts",
+       "import { Repo, openRepo } from './repo';\n"
+       "export class Service {\n"
+       "  private cache: Repo = new Repo();\n"
+       "  constructor(private repo: Repo) {}\n"
+       "  run(other: Repo) {\n"
+       "    this.repo.find(); this.cache.save(); other.find();\n"
+       "    const r = openRepo(); r.save();\n"
+       "    const n = new Repo(); n.find();\n"
+       "    const t: Repo = pick(); t.save();\n"
+       "    [1].forEach(() => { this.repo.save(); });\n"
+       "    handlers[0](); eval('x');\n"
+       "  }\n"
+       "}\n"
+       "export const api = { load() { api.store(); }, store: () => {} };\n"}},
+     {},
+     "src/repo.ts:openRepo -> src/repo.ts:Repo CALLS new\n"
+     "src/service.ts -> src/repo.ts IMPORTS\n"
+     "src/service.ts:Service -> src/repo.ts:Repo CALLS new\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo CALLS new\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.find CALLS this\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.find CALLS annotation\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.find CALLS inferred\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.save CALLS this\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.save CALLS inferred\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.save CALLS annotation\n"
+     "src/service.ts:Service.run -> src/repo.ts:Repo.save CALLS this\n"
+     "src/service.ts:Service.run -> src/repo.ts:openRepo CALLS import\n"
+     "src/service.ts:api.load -> src/service.ts:api.store CALLS direct\n",
+     "src/service.ts:9:21: pick\n"
+     "src/service.ts:10:5: [1].forEach\n"
+     "src/service.ts:11:5: handlers[0]\n"
+     "src/service.ts:11:20: eval\n"},
+    {"ReactAndCallbacks",
+     {{"src/Cart.tsx",
+       "import { useCart } from './hooks/useCart';\n"
+       "function CartView() { return <ul />; }\n"
+       "export default function App() {\n"
+       "  const cart = useCart();\n"
+       "  const onClick = () => cart.clear();\n"
+       "  setTimeout(tick, 10);\n"
+       "  return <div onClick={onClick}><CartView /></div>;\n"
+       "}\n"
+       "function tick() {}\n"},
+      {"src/hooks/useCart.ts", "export const useCart = () => ({ clear() {} });\n"},
+      {"src/server.js",
+       "const express = require('express');\nconst app = express();\n"
+       "function handler(req, res) {}\napp.get('/', handler);\n"}},
+     {},
+     "src/Cart.tsx -> src/hooks/useCart.ts IMPORTS\n"
+     "src/Cart.tsx:App -> src/Cart.tsx:App.onClick REFERENCES\n"
+     "src/Cart.tsx:App -> src/Cart.tsx:CartView CALLS jsx\n"
+     "src/Cart.tsx:App -> src/Cart.tsx:tick REFERENCES\n"
+     "src/Cart.tsx:App -> src/hooks/useCart.ts:useCart CALLS import\n"
+     "src/server.js -> src/server.js:handler REFERENCES\n",
+     "src/Cart.tsx:5:25: cart.clear\n"
+     "src/Cart.tsx:6:3: setTimeout\n"
+     "src/server.js:2:13: express\n"
+     "src/server.js:4:1: app.get\n"},
+    {"WrappedComponents",
+     {{"src/ui.tsx",
+       "import React, { memo, forwardRef } from 'react';\n"
+       "function Plain() { return <b />; }\n"
+       "export const Fast = memo(Plain);\n"
+       "export const Field = React.forwardRef((props, ref) => { helper(); return <input />; });\n"
+       "const Same = Fast;\n"
+       "function helper() {}\n"
+       "export function Page() { return <main><Fast /><Field /><Same /></main>; }\n"}},
+     {},
+     "src/ui.tsx -> src/ui.tsx:Plain REFERENCES\n"
+     "src/ui.tsx:Field -> src/ui.tsx:helper CALLS direct\n"
+     "src/ui.tsx:Page -> src/ui.tsx:Field CALLS jsx\n"
+     "src/ui.tsx:Page -> src/ui.tsx:Plain CALLS jsx\n"
+     "src/ui.tsx:Page -> src/ui.tsx:Plain CALLS jsx\n",
+     "src/ui.tsx:3:21: memo\n"
+     "src/ui.tsx:4:22: React.forwardRef\n"},
+    {"JsDocTypes",
+     {{"lib/RuntimeTemplate.js",
+       "class RuntimeTemplate { basicFunction() {} }\n"
+       "module.exports = RuntimeTemplate;\n"},
+      {"lib/Mod.js",
+       "/** @import RuntimeTemplate from \"./RuntimeTemplate\" */\n"
+       "/** @typedef {import(\"./RuntimeTemplate\")} RT2 */\n"
+       "class Mod {\n"
+       "\t/**\n"
+       "\t * @param {object} context context\n"
+       "\t * @param {RuntimeTemplate} context.runtimeTemplate the chunk graph\n"
+       "\t * @returns {string} x\n"
+       "\t */\n"
+       "\ta(dependencies, { chunkGraph, runtimeTemplate }) {\n"
+       "\t\truntimeTemplate.basicFunction();\n"
+       "\t}\n"
+       "\t/**\n"
+       "\t * @param {RT2=} rt the runtime template\n"
+       "\t */\n"
+       "\tb(rt) { rt.basicFunction(); }\n"
+       "\tconstructor() {\n"
+       "\t\t/** @type {RuntimeTemplate} */\n"
+       "\t\tthis.t = undefined;\n"
+       "\t}\n"
+       "\tc() { this.t.basicFunction(); }\n"
+       "}\n"}},
+     {},
+     "lib/Mod.js -> lib/RuntimeTemplate.js IMPORTS\n"
+     "lib/Mod.js:Mod.a -> lib/RuntimeTemplate.js:RuntimeTemplate.basicFunction CALLS annotation\n"
+     "lib/Mod.js:Mod.b -> lib/RuntimeTemplate.js:RuntimeTemplate.basicFunction CALLS annotation\n"
+     "lib/Mod.js:Mod.c -> lib/RuntimeTemplate.js:RuntimeTemplate.basicFunction CALLS this\n",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Projects, ExtractTypeScriptTest, ::testing::ValuesIn(kProjects),
+                         [](const ::testing::TestParamInfo<ProjectCase>& param) {
+                           return param.param.name;
+                         });
+
+struct BadProject {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> flags;
+  std::string listed;  // the summary between its first line and the resolved share
+  std::string nodeId;  // a node that must still be there
+};
+
+class ExtractTypeScriptBadInputTest : public ::testing::TestWithParam<BadProject> {};
+
+TEST_P(ExtractTypeScriptBadInputTest, IsListedAndNeverStopsTheRun) {
+  const BadProject& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, text] : c.files) dir.Write(name, text);
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  std::vector<std::string> args = {"-quiet"};
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+  RunOutput r = RunCorvane(args, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t from = r.err.find('\n') + 1;
+  EXPECT_EQ(r.err.substr(from, r.err.find("Resolved") - from), c.listed);
+  EXPECT_NE(ReadFileText(dir.path() + "/nodes.json").find("\"id\":\"" + c.nodeId + "\""),
+            std::string::npos);
+}
+
+std::string minifiedBundle(int functions) {
+  std::string text = "!function(){";
+  for (int i = 0; i < functions; ++i) {
+    text += "function f" + std::to_string(i) + "(){f" + std::to_string(i + 1) + "()};";
+  }
+  return text + "}();";
+}
+
+const BadProject kBadProjects[] = {
+    {"SyntaxErrorsAndUnfinishedJsx",
+     {{"a/bad.ts", "export function f() { g(; }\nfunction g() {}\nexport function h() { g(); }\n"},
+      {"a/view.jsx", "export function View() { return <div><Cart"}},
+     {},
+     "2 files with syntax errors (indexed as far as the parser got):\n"
+     "  a/bad.ts: a/bad.ts:1:25: syntax error (missing \")\")\n"
+     "  a/view.jsx: a/view.jsx:1:1: syntax error\n",
+     "a/bad.ts:h"},
+    {"ConfigurationFiles",
+     {{"tsconfig.json",
+       "{\n  // comments and trailing commas, as TypeScript accepts\n"
+       "  \"compilerOptions\": { \"baseUrl\": \".\", },\n}\n"},
+      {"a/tsconfig.json", "{\"extends\": \"./base.json\"}"},
+      {"b/tsconfig.json", "{\"extends\": \"../c/tsconfig.json\"}"},
+      {"c/tsconfig.json", "{\"extends\": \"../b\"}"},
+      {"d/tsconfig.json", "{\"compilerOptions\": {\"baseUrl\": }}"},
+      {"package.json", "{\"name\": \"app\"}"},
+      {"copy/package.json", "{\"name\": \"app\"}"},
+      {"a/m.ts", "import data from '../data.json';\nexport function m() {}\n"},
+      {"data.json", "{}"}},
+     {},
+     "Configuration files not used as written:\n"
+     "  a/tsconfig.json: \"extends\" names ./base.json, which is not there\n"
+     "  b/tsconfig.json: \"extends\" leads back to c/tsconfig.json, not followed\n"
+     "  c/tsconfig.json: \"extends\" leads back to b/tsconfig.json, not followed\n"
+     "  d/tsconfig.json: syntax error at line 1, column 33: expected a value, found "
+     "character '}', ignored\n"
+     "  package.json: package name app is also used by copy/package.json, ignored\n",
+     "a/m.ts:m"},
+    {"MinifiedBundleKept",
+     {{"dist.min.js", minifiedBundle(20000)}},
+     {"-keep-generated"},
+     "",
+     "dist.min.js:f19999"},
+    {"DeepNesting",
+     {{"deep.js", "function deep() {" + std::string(3000, '[') + std::string(3000, ']') + "}\n"}},
+     {},
+     "1 file with syntax errors (indexed as far as the parser got):\n"
+     "  deep.js: deep.js:1:1015: nested more than 1000 levels deep\n",
+     "deep.js:deep"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtractTypeScriptBadInputTest, ::testing::ValuesIn(kBadProjects),
+                         [](const ::testing::TestParamInfo<BadProject>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace corvane::testing
