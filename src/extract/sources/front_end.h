@@ -13,7 +13,10 @@
 //   3. Resolve(file)   worker threads again, one call per file, any order, with Link's state
 //                      read-only: the file's nodes and edges as DeclFact/RefFact (keys are the
 //                      ids; the module-level code's source key is the file path), and its call
-//                      sites counted, resolved or not.
+//                      sites counted, resolved or not. Each summary is freed as soon as its own
+//                      file is resolved (a large project never holds them all at the end), so
+//                      Resolve reads only its own summary and Link's state: whatever resolving
+//                      one file needs from another file, Link copies into its own tables.
 //
 // Output must depend only on the files' contents and paths, never on thread timing: the shared
 // layer sorts and merges, so emitting facts in any order is fine.
