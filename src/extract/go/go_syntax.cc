@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "extract/sources/syntax_tree.h"
+
 namespace corvane::extract::go {
 namespace {
 
@@ -24,32 +26,6 @@ TSNode field(TSNode n, const char* name) {
 
 std::int64_t lineOf(TSNode n) { return static_cast<std::int64_t>(ts_node_start_point(n).row) + 1; }
 std::int64_t endLineOf(TSNode n) { return static_cast<std::int64_t>(ts_node_end_point(n).row) + 1; }
-
-// Named children, stepped with a cursor (constant time per sibling).
-template <typename Visit>
-void forEachNamedChild(TSNode node, const Visit& visit) {
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      TSNode child = ts_tree_cursor_current_node(&cursor);
-      if (ts_node_is_named(child)) visit(child);
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-}
-
-// Children with a given field name (a parameter declaration's several names).
-template <typename Visit>
-void forEachField(TSNode node, const char* name, const Visit& visit) {
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      const char* f = ts_tree_cursor_current_field_name(&cursor);
-      if (f != nullptr && std::strcmp(f, name) == 0) visit(ts_tree_cursor_current_node(&cursor));
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
-}
 
 bool hasToken(TSNode node, std::string_view token) {
   std::uint32_t count = ts_node_child_count(node);
@@ -67,16 +43,16 @@ class Collector {
   Collector(const ParsedFile& file, GoFile& out) : file_(file), out_(out) {}
 
   void File(TSNode root) {
-    forEachNamedChild(root, [&](TSNode n) {
+    ForEachNamedChild(root, [&](TSNode n) {
       std::string_view k = kindOf(n);
       if (k == "package_clause") {
-        forEachNamedChild(n, [&](TSNode c) { out_.packageName = text(c); });
+        ForEachNamedChild(n, [&](TSNode c) { out_.packageName = text(c); });
       } else if (k == "import_declaration") {
         imports(n);
       } else if (k == "function_declaration" || k == "method_declaration") {
         function(n);
       } else if (k == "type_declaration") {
-        forEachNamedChild(n, [&](TSNode spec) { typeSpec(spec); });
+        ForEachNamedChild(n, [&](TSNode spec) { typeSpec(spec); });
       } else if (k == "var_declaration" || k == "const_declaration") {
         fn_ = &out_.topLevel;
         locals_.clear();
@@ -101,10 +77,7 @@ class Collector {
   bool tooDeep(TSNode n, int depth) {
     if (depth <= kMaxDepth) return false;
     if (out_.problem.empty()) {
-      TSPoint at = ts_node_start_point(n);
-      out_.problem = file_.path + ":" + std::to_string(at.row + 1) + ":" +
-                     std::to_string(at.column + 1) + ": nested more than " +
-                     std::to_string(kMaxDepth) + " levels deep";
+      out_.problem = NestingProblem(file_.path, n, kMaxDepth);
     }
     return true;
   }
@@ -119,10 +92,10 @@ class Collector {
       im.line = lineOf(s);
       out_.imports.push_back(std::move(im));
     };
-    forEachNamedChild(decl, [&](TSNode n) {
+    ForEachNamedChild(decl, [&](TSNode n) {
       if (kindOf(n) == "import_spec") spec(n);
       if (kindOf(n) == "import_spec_list") {
-        forEachNamedChild(n, [&](TSNode s) {
+        ForEachNamedChild(n, [&](TSNode s) {
           if (kindOf(s) == "import_spec") spec(s);
         });
       }
@@ -133,13 +106,13 @@ class Collector {
   std::int32_t parameters(TSNode list, bool bindNames) {
     std::int32_t count = 0;
     if (ts_node_is_null(list)) return 0;
-    forEachNamedChild(list, [&](TSNode p) {
+    ForEachNamedChild(list, [&](TSNode p) {
       std::string_view k = kindOf(p);
       if (k != "parameter_declaration" && k != "variadic_parameter_declaration") return;
       std::int32_t t = type(field(p, "type"), 0);
       if (k == "variadic_parameter_declaration") t = add({NodeKind::kSlice, "", t, -1, {}});
       std::int32_t names = 0;
-      forEachField(p, "name", [&](TSNode name) {
+      ForEachFieldChild(p, "name", [&](TSNode name) {
         ++names;
         if (!bindNames) return;
         Event e;
@@ -162,11 +135,11 @@ class Collector {
       out.push_back(type(result, 0));
       return out;
     }
-    forEachNamedChild(result, [&](TSNode p) {
+    ForEachNamedChild(result, [&](TSNode p) {
       if (kindOf(p) != "parameter_declaration") return;
       std::int32_t t = type(field(p, "type"), 0);
       std::int32_t names = 0;
-      forEachField(p, "name", [&](TSNode) { ++names; });
+      ForEachFieldChild(p, "name", [&](TSNode) { ++names; });
       for (std::int32_t i = 0; i < (names == 0 ? 1 : names); ++i) out.push_back(t);
     });
     return out;
@@ -175,9 +148,9 @@ class Collector {
   TypeParams typeParams(TSNode list) {
     TypeParams out;
     if (ts_node_is_null(list)) return out;
-    forEachNamedChild(list, [&](TSNode d) {
+    ForEachNamedChild(list, [&](TSNode d) {
       std::int32_t constraint = type(field(d, "type"), 0);
-      forEachField(d, "name", [&](TSNode name) { out.emplace_back(text(name), constraint); });
+      ForEachFieldChild(d, "name", [&](TSNode name) { out.emplace_back(text(name), constraint); });
     });
     return out;
   }
@@ -192,7 +165,7 @@ class Collector {
     fn_ = &f;
     locals_.clear();
     if (!ts_node_is_null(receiver)) {
-      forEachNamedChild(receiver, [&](TSNode p) {
+      ForEachNamedChild(receiver, [&](TSNode p) {
         if (kindOf(p) != "parameter_declaration" || !f.receiverType.empty()) return;
         TSNode t = field(p, "type");
         while (!ts_node_is_null(t) &&
@@ -202,7 +175,7 @@ class Collector {
         }
         if (!ts_node_is_null(t) && kindOf(t) == "generic_type") {
           TSNode args = field(t, "type_arguments");
-          forEachNamedChild(args, [&](TSNode a) { f.receiverTypeArgs.push_back(text(a)); });
+          ForEachNamedChild(args, [&](TSNode a) { f.receiverTypeArgs.push_back(text(a)); });
           t = field(t, "type");
         }
         f.receiverType = text(t);
@@ -231,13 +204,13 @@ class Collector {
     TSNode t = field(spec, "type");
     d.type = type(t, 0);
     if (!ts_node_is_null(t) && kindOf(t) == "struct_type") {
-      forEachNamedChild(t, [&](TSNode list) {
-        forEachNamedChild(list, [&](TSNode fd) {
+      ForEachNamedChild(t, [&](TSNode list) {
+        ForEachNamedChild(list, [&](TSNode fd) {
           if (kindOf(fd) != "field_declaration") return;
           TSNode ft = field(fd, "type");
           std::int32_t ftype = type(ft, 0);
           bool named = false;
-          forEachField(fd, "name", [&](TSNode name) {
+          ForEachFieldChild(fd, "name", [&](TSNode name) {
             named = true;
             d.fields.push_back({text(name), ftype, false});
           });
@@ -253,7 +226,7 @@ class Collector {
         });
       });
     } else if (!ts_node_is_null(t) && kindOf(t) == "interface_type") {
-      forEachNamedChild(t, [&](TSNode m) {
+      ForEachNamedChild(t, [&](TSNode m) {
         std::string_view mk = kindOf(m);
         if (mk == "method_elem" || mk == "method_spec") {
           InterfaceMethod im;
@@ -332,7 +305,7 @@ class Collector {
     std::vector<std::string> names;
     if (ts_node_is_null(list)) return names;
     if (kindOf(list) == "identifier") return {text(list)};
-    forEachNamedChild(list, [&](TSNode n) {
+    ForEachNamedChild(list, [&](TSNode n) {
       names.push_back(kindOf(n) == "identifier" ? text(n) : std::string("_"));
     });
     return names;
@@ -342,7 +315,7 @@ class Collector {
     std::vector<std::int32_t> out;
     if (ts_node_is_null(list)) return out;
     if (kindOf(list) != "expression_list") return {expr(list, Place::kValue, depth)};
-    forEachNamedChild(list, [&](TSNode n) { out.push_back(expr(n, Place::kValue, depth + 1)); });
+    ForEachNamedChild(list, [&](TSNode n) { out.push_back(expr(n, Place::kValue, depth + 1)); });
     return out;
   }
 
@@ -357,7 +330,7 @@ class Collector {
     } else if (k == "var_spec") {
       std::vector<std::int32_t> values = expressions(field(n, "value"), depth + 1);
       std::vector<std::string> names;
-      forEachField(n, "name", [&](TSNode name) { names.push_back(text(name)); });
+      ForEachFieldChild(n, "name", [&](TSNode name) { names.push_back(text(name)); });
       TSNode t = field(n, "type");
       bind(std::move(names), std::move(values), ts_node_is_null(t) ? -1 : type(t, depth + 1), n);
     } else if (k == "const_spec") {
@@ -380,7 +353,7 @@ class Collector {
       if (!ts_node_is_null(init)) statement(init, depth + 1);
       std::vector<std::string> alias = identifiers(field(n, "alias"));
       std::int32_t value = expr(field(n, "value"), Place::kValue, depth + 1);
-      forEachNamedChild(n, [&](TSNode c) {
+      ForEachNamedChild(n, [&](TSNode c) {
         std::string_view ck = kindOf(c);
         if (ck != "type_case" && ck != "default_case") return;
         std::int32_t t = -1;
@@ -419,7 +392,7 @@ class Collector {
     } else if (isExpression(k)) {
       expr(n, Place::kValue, depth);
     } else {
-      forEachNamedChild(n, [&](TSNode c) { statement(c, depth + 1); });
+      ForEachNamedChild(n, [&](TSNode c) { statement(c, depth + 1); });
     }
   }
 
@@ -451,7 +424,7 @@ class Collector {
       TSNode fn = field(n, "function");
       std::int32_t callee = expr(fn, Place::kCallee, depth + 1);
       Node call{NodeKind::kCall, "", callee, -1, {}};
-      forEachNamedChild(field(n, "arguments"), [&](TSNode a) {
+      ForEachNamedChild(field(n, "arguments"), [&](TSNode a) {
         std::string_view ak = kindOf(a);
         bool isType = ak.find("_type") != std::string_view::npos || ak == "type_identifier";
         call.list.push_back(isType ? type(a, depth + 1) : expr(a, Place::kValue, depth + 1));
@@ -510,7 +483,7 @@ class Collector {
     }
     if (k == "slice_expression") {
       std::int32_t operand = expr(field(n, "operand"), Place::kValue, depth + 1);
-      forEachNamedChild(n, [&](TSNode c) {
+      ForEachNamedChild(n, [&](TSNode c) {
         if (ts_node_start_byte(c) != ts_node_start_byte(field(n, "operand"))) {
           expr(c, Place::kValue, depth + 1);
         }
@@ -529,7 +502,7 @@ class Collector {
       return add({NodeKind::kFuncLit, "", -1, -1, std::move(res)});
     }
     // Anything else (literals, binary and receive expressions): only what it holds.
-    forEachNamedChild(n, [&](TSNode c) {
+    ForEachNamedChild(n, [&](TSNode c) {
       if (isExpression(kindOf(c))) {
         expr(c, Place::kValue, depth + 1);
       } else {
@@ -542,7 +515,7 @@ class Collector {
   // A composite literal's elements: keys of struct literals are field names, not values.
   void literal(TSNode body, int depth) {
     if (ts_node_is_null(body) || tooDeep(body, depth)) return;
-    forEachNamedChild(body, [&](TSNode e) {
+    ForEachNamedChild(body, [&](TSNode e) {
       std::string_view k = kindOf(e);
       if (k == "keyed_element") {
         TSNode key = field(e, "key");

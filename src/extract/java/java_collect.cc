@@ -14,6 +14,8 @@
 #include <map>
 #include <string_view>
 
+#include "extract/sources/syntax_tree.h"
+
 namespace corvane::extract::java {
 namespace {
 
@@ -66,10 +68,10 @@ class Collector {
   Collector(const ParsedFile& file, JavaFile& out) : file_(file), out_(out) {}
 
   void Program(TSNode root) {
-    eachNamed(root, [&](TSNode child) {
+    ForEachNamedChild(root, [&](TSNode child) {
       std::string_view t = type(child);
       if (t == "package_declaration") {
-        eachNamed(child, [&](TSNode n) {
+        ForEachNamedChild(child, [&](TSNode n) {
           if (type(n) == "identifier" || type(n) == "scoped_identifier") {
             out_.package = eraseType(textOf(n));
           }
@@ -92,20 +94,6 @@ class Collector {
   }
 
  private:
-  template <typename Visit>
-  void eachNamed(TSNode node, const Visit& visit) {
-    // A cursor steps to the next sibling in constant time (ts_node_named_child(i) starts from
-    // the first child each time, which is quadratic over a long array initialiser).
-    TSTreeCursor cursor = ts_tree_cursor_new(node);
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      do {
-        TSNode child = ts_tree_cursor_current_node(&cursor);
-        if (ts_node_is_named(child)) visit(child);
-      } while (ts_tree_cursor_goto_next_sibling(&cursor));
-    }
-    ts_tree_cursor_delete(&cursor);
-  }
-
   std::string_view textOf(TSNode n) const {
     return file_.text.substr(ts_node_start_byte(n), ts_node_end_byte(n) - ts_node_start_byte(n));
   }
@@ -114,10 +102,7 @@ class Collector {
   bool tooDeep(TSNode node, int depth) {
     if (depth <= kMaxDepth) return false;
     if (out_.problem.empty()) {
-      TSPoint at = ts_node_start_point(node);
-      out_.problem = file_.path + ":" + std::to_string(at.row + 1) + ":" +
-                     std::to_string(at.column + 1) + ": nested more than " +
-                     std::to_string(kMaxDepth) + " levels deep";
+      out_.problem = NestingProblem(file_.path, node, kMaxDepth);
     }
     return true;
   }
@@ -154,10 +139,10 @@ class Collector {
     std::vector<TypeParam> params;
     TSNode list = field(decl, "type_parameters");
     if (ts_node_is_null(list)) return params;
-    eachNamed(list, [&](TSNode p) {
+    ForEachNamedChild(list, [&](TSNode p) {
       if (type(p) != "type_parameter") return;
       TypeParam tp;
-      eachNamed(p, [&](TSNode c) {
+      ForEachNamedChild(p, [&](TSNode c) {
         if (type(c) == "type_identifier" && tp.name.empty()) tp.name = std::string(textOf(c));
         if (type(c) == "type_bound" && ts_node_named_child_count(c) > 0) {
           tp.bound = typeOf(ts_node_named_child(c, 0));
@@ -226,11 +211,11 @@ class Collector {
     if (TSNode s = field(node, "superclass"); !ts_node_is_null(s)) {
       if (ts_node_named_child_count(s) > 0) c.superclass = typeOf(ts_node_named_child(s, 0));
     }
-    eachNamed(node, [&](TSNode child) {
+    ForEachNamedChild(node, [&](TSNode child) {
       std::string_view ct = type(child);
       if (ct != "super_interfaces" && ct != "extends_interfaces") return;
-      eachNamed(child, [&](TSNode list) {
-        eachNamed(list, [&](TSNode i) { c.interfaces.push_back(typeOf(i)); });
+      ForEachNamedChild(child, [&](TSNode list) {
+        ForEachNamedChild(list, [&](TSNode i) { c.interfaces.push_back(typeOf(i)); });
       });
     });
     out_.classes.push_back(std::move(c));
@@ -264,7 +249,7 @@ class Collector {
   void recordComponents(TSNode node, std::int32_t ci) {
     TSNode params = field(node, "parameters");
     if (ts_node_is_null(params)) return;
-    eachNamed(params, [&](TSNode p) {
+    ForEachNamedChild(params, [&](TSNode p) {
       if (type(p) != "formal_parameter") return;
       out_.classes[static_cast<std::size_t>(ci)].fields.emplace_back(
           std::string(textOf(field(p, "name"))), typeOf(field(p, "type")));
@@ -293,7 +278,7 @@ class Collector {
   void memberList(TSNode members, std::int32_t ci, int depth) {
     if (tooDeep(members, depth)) return;
     const std::string enumName = out_.classes[static_cast<std::size_t>(ci)].simple;
-    eachNamed(members, [&](TSNode m) {
+    ForEachNamedChild(members, [&](TSNode m) {
       std::string_view t = type(m);
       if (t == "method_declaration" || t == "annotation_type_element_declaration") {
         method(m, ci, depth + 1);
@@ -359,7 +344,7 @@ class Collector {
   }
 
   void parameters(TSNode params, Body& body, std::uint32_t from, std::uint32_t to) {
-    eachNamed(params, [&](TSNode p) {
+    ForEachNamedChild(params, [&](TSNode p) {
       std::string_view t = type(p);
       std::string paramType, name;
       if (t == "formal_parameter") {
@@ -369,7 +354,7 @@ class Collector {
         }
         name = std::string(textOf(field(p, "name")));
       } else if (t == "spread_parameter") {
-        eachNamed(p, [&](TSNode c) {
+        ForEachNamedChild(p, [&](TSNode c) {
           if (isTypeNode(type(c))) paramType = typeOf(c);
           if (type(c) == "variable_declarator") name = std::string(textOf(field(c, "name")));
         });
@@ -433,7 +418,7 @@ class Collector {
     ClassDecl& c = out_.classes[static_cast<std::size_t>(ci)];
     bool isStatic = mods.isStatic || c.kind == "interface" || c.kind == "annotation";
     std::string fieldType = typeOf(field(m, "type"));
-    eachNamed(m, [&](TSNode d) {
+    ForEachNamedChild(m, [&](TSNode d) {
       if (type(d) != "variable_declarator") return;
       std::string t = fieldType;
       if (TSNode dims = field(d, "dimensions"); !ts_node_is_null(dims)) {
@@ -469,7 +454,7 @@ class Collector {
   void argumentsOf(TSNode n, Expr& e, std::int32_t body, int depth) {
     TSNode args = field(n, "arguments");
     if (ts_node_is_null(args)) return;
-    eachNamed(args, [&](TSNode a) { e.args.push_back(expr(a, body, depth + 1)); });
+    ForEachNamedChild(args, [&](TSNode a) { e.args.push_back(expr(a, body, depth + 1)); });
   }
 
   // The callee as written, from the start of the call to its arguments, on one line.
@@ -495,7 +480,7 @@ class Collector {
   }
 
   void visitChildren(TSNode n, std::int32_t body, int depth) {
-    eachNamed(n, [&](TSNode c) { visit(c, body, depth + 1); });
+    ForEachNamedChild(n, [&](TSNode c) { visit(c, body, depth + 1); });
   }
 
   void visit(TSNode n, std::int32_t body, int depth) {
@@ -505,7 +490,7 @@ class Collector {
       declareClass(n, out_.bodies[static_cast<std::size_t>(body)].cls, body, depth + 1);
     } else if (t == "local_variable_declaration") {
       std::string localType = typeOf(field(n, "type"));
-      eachNamed(n, [&](TSNode d) {
+      ForEachNamedChild(n, [&](TSNode d) {
         if (type(d) != "variable_declarator") return;
         std::string dt = localType;
         if (TSNode dims = field(d, "dimensions"); !ts_node_is_null(dims)) {
@@ -526,7 +511,7 @@ class Collector {
     } else if (t == "catch_formal_parameter") {
       TSNode parent = ts_node_parent(n);
       std::string catchType;
-      eachNamed(n, [&](TSNode c) {
+      ForEachNamedChild(n, [&](TSNode c) {
         if (type(c) == "catch_type" && ts_node_named_child_count(c) == 1) {
           catchType = typeOf(ts_node_named_child(c, 0));
         }
@@ -612,7 +597,7 @@ class Collector {
         }
       }
       argumentsOf(n, e, body, depth);
-      eachNamed(n, [&](TSNode c) {
+      ForEachNamedChild(n, [&](TSNode c) {
         if (type(c) == "class_body") {
           e.cls = anonymousClass(c, out_.bodies[static_cast<std::size_t>(body)].cls, body, e.name,
                                  "", depth + 1);
@@ -739,7 +724,7 @@ class Collector {
     if (t == "array_creation_expression") {
       Expr e = site(Expr::kNewArray, n, body);
       e.name = typeOf(field(n, "type"));
-      eachNamed(n, [&](TSNode c) {
+      ForEachNamedChild(n, [&](TSNode c) {
         std::string_view ct = type(c);
         if (ct == "dimensions_expr") e.name += "[]";
         if (ct == "dimensions") e.name += eraseType(textOf(c));
@@ -762,7 +747,7 @@ class Collector {
             out_.bodies[static_cast<std::size_t>(body)].locals.push_back(std::move(l));
           }
         } else {
-          eachNamed(params, [&](TSNode p) {
+          ForEachNamedChild(params, [&](TSNode p) {
             if (type(p) == "identifier") addLocal(body, std::string(textOf(p)), "", -1, from, to);
           });
         }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "extract/python/python_ir.h"
+#include "extract/sources/syntax_tree.h"
 
 namespace corvane::extract::python {
 namespace {
@@ -24,30 +25,16 @@ TSNode field(TSNode n, const char* name) {
 // The named children of `node`, in order.
 std::vector<TSNode> namedChildren(TSNode node) {
   std::vector<TSNode> out;
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      TSNode child = ts_tree_cursor_current_node(&cursor);
-      if (ts_node_is_named(child) && typeOf(child) != "comment") out.push_back(child);
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
+  ForEachNamedChild(node, [&](TSNode child) {
+    if (typeOf(child) != "comment") out.push_back(child);
+  });
   return out;
 }
 
 // The children of `node` under field `name` (if_statement has several "alternative"s).
 std::vector<TSNode> fieldChildren(TSNode node, const char* name) {
   std::vector<TSNode> out;
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
-    do {
-      const char* f = ts_tree_cursor_current_field_name(&cursor);
-      if (f != nullptr && std::strcmp(f, name) == 0) {
-        out.push_back(ts_tree_cursor_current_node(&cursor));
-      }
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
-  }
-  ts_tree_cursor_delete(&cursor);
+  ForEachFieldChild(node, name, [&](TSNode child) { out.push_back(child); });
   return out;
 }
 
@@ -80,10 +67,7 @@ class Collector {
   bool tooDeep(TSNode n, int depth) {
     if (depth <= kMaxDepth) return false;
     if (out_.problem.empty()) {
-      TSPoint at = ts_node_start_point(n);
-      out_.problem = file_.path + ":" + std::to_string(at.row + 1) + ":" +
-                     std::to_string(at.column + 1) + ": nested more than " +
-                     std::to_string(kMaxDepth) + " levels deep";
+      out_.problem = NestingProblem(file_.path, n, kMaxDepth);
     }
     return true;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "extract/sources/syntax_tree.h"
 #include "extract/typescript/ts_summary.h"
 
 namespace corvane::extract {
@@ -30,10 +31,7 @@ class Collector {
     if (ts_node_is_null(node)) return;
     if (depth > kMaxDepth) {
       if (out_.problem.empty()) {
-        TSPoint at = ts_node_start_point(node);
-        out_.problem = file_.path + ":" + std::to_string(at.row + 1) + ":" +
-                       std::to_string(at.column + 1) + ": nested more than " +
-                       std::to_string(kMaxDepth) + " levels deep";
+        out_.problem = NestingProblem(file_.path, node, kMaxDepth);
       }
       return;
     }
@@ -171,14 +169,7 @@ class Collector {
 
   void walkChildren(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (ts_node_is_null(node)) return;
-    TSTreeCursor cursor = ts_tree_cursor_new(node);
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      do {
-        TSNode child = ts_tree_cursor_current_node(&cursor);
-        if (ts_node_is_named(child)) Walk(child, scope, cls, depth + 1);
-      } while (ts_tree_cursor_goto_next_sibling(&cursor));
-    }
-    ts_tree_cursor_delete(&cursor);
+    ForEachNamedChild(node, [&](TSNode child) { Walk(child, scope, cls, depth + 1); });
   }
 
   void addCall(TSNode site, const std::string& scope, TsCallKind kind, std::string target,
@@ -463,14 +454,7 @@ class Collector {
     out_.definitions.push_back({q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
-    TSTreeCursor cursor = ts_tree_cursor_new(body);
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      do {
-        TSNode member = ts_tree_cursor_current_node(&cursor);
-        if (ts_node_is_named(member)) classMember(member, q, depth + 1);
-      } while (ts_tree_cursor_goto_next_sibling(&cursor));
-    }
-    ts_tree_cursor_delete(&cursor);
+    ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
   }
 
   TsClass* classNamed(const std::string& q) {
