@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                "REFERENCES main.go -> example.com/m.a 13:36\n"},
         // Modules: a go.work with two modules, a module nested in another, an external test
         // package, a directory whose name differs from its package clause, and files under no
-        // go.mod named by their directory.
+        // go.mod, or under a nested go.mod naming no module, named by their directory.
         GoCase{
             "Modules",
             {{"go.work", "go 1.19\n\nuse (\n\t./api\n\t./web\n)\n"},
@@ -215,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
               "func TestOpen() { storage.Open() }\n"},
              {"api/plugin/go.mod", "module \"example.com/plugin\"\n"},
              {"api/plugin/p.go", "package plugin\n\nfunc P() {}\n"},
+             {"api/tools/go.mod", "go 1.19\n"},
+             {"api/tools/t.go", "package tools\n\nfunc T() { u() }\n\nfunc u() {}\n"},
              {"web/go.mod", "module example.com/web\n"},
              {"web/main.go",
               "package main\n\nimport (\n\t\"example.com/api/store\"\n\t\"example.com/plugin\"\n)"
@@ -222,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"tools/gen/gen.go",
               "package main\n\nfunc main() { helper() }\n\nfunc helper() {}\n"}},
             "CALLS example.com/api/store_test.TestOpen -> example.com/api/store.Open 5:19 import\n"
+            "CALLS api/tools.T -> api/tools.u 3:12 direct\n"
             "CALLS example.com/web.main -> example.com/api/store.Open 9:2 import\n"
             "CALLS example.com/web.main -> example.com/plugin.P 10:2 import\n"
             "CALLS tools/gen.main -> tools/gen.helper 3:15 direct\n"
@@ -233,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Bad input in one Go package: a syntax error (indexed as far as the parser got), a cgo file
 // (the C calls unresolved, the Go side complete), generated files left out unless
 // -keep-generated, and a go.mod that names no module (packages named by their directory, the
-// package clause at the root).
+// package clause at the root, the go.mod listed).
 TEST(ExtractGoBadInputTest, IsListedAndTheRestIsIndexed) {
   TempDir dir;
   dir.Write("go.mod", "go 1.19\n");
@@ -254,6 +257,8 @@ TEST(ExtractGoBadInputTest, IsListedAndTheRestIsIndexed) {
             "Left out 2 files (generated 2)\n"
             "1 file with syntax errors (indexed as far as the parser got):\n"
             "  broken.go: broken.go:3:13: syntax error (missing \")\")\n"
+            "Configuration files not used as written:\n"
+            "  go.mod: no module line; packages under it are named by their directory\n"
             "Resolved call sites, go: 66.7% (2 of 3)\n"
             "Wrote 1 unresolved call site to u.txt\n"
             "Nodes: 5 (file 2, function 3)\n"
@@ -267,6 +272,39 @@ TEST(ExtractGoBadInputTest, IsListedAndTheRestIsIndexed) {
   EXPECT_NE(ReadFileText(dir.path() + "/all/nodes.json").find("\"p.FromProto\""),
             std::string::npos);
   EXPECT_NE(ReadFileText(dir.path() + "/all/nodes.json").find("\"p.Gen\""), std::string::npos);
+}
+
+// A table file (one composite literal) just under the 5 MB limit is read whole, and
+// quickly; one over it is left out and counted.
+TEST(ExtractGoBadInputTest, TableFilesUpTo5MBAreRead) {
+  auto table = [](std::size_t bytes) {
+    std::string text = "package p\n\nfunc F() { g() }\n\nfunc g() {}\n\nvar table = []int{\n";
+    while (text.size() + 16 < bytes) text += "\t1234567890,\n";
+    return text + "}\n";
+  };
+  TempDir dir;
+  dir.Write("go.mod", "module example.com/m\n");
+  dir.Write("table.go", table(5 * 1024 * 1024 - 100));
+  dir.Write("big/big.go", table(5 * 1024 * 1024 + 100));
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane({"-quiet", "-strict"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::regex_replace(r.err, std::regex(" in [0-9]+\\.[0-9] s "), " in T s "),
+            "Indexed 1 file (go 1) in T s (1 worker)\n"
+            "Left out 1 file (over 5 MB 1)\n"
+            "Resolved call sites, go: 100.0% (1 of 1)\n"
+            "Nodes: 3 (file 1, function 2)\n"
+            "Edges: 3 (CALLS 1, CONTAINS 2)\n"
+            "Wrote ./nodes.json and ./edges.json\n");
+  // About a second here; ten leaves room for a loaded machine, not for a walk that slows down
+  // with the length of the literal.
+  std::smatch seconds;
+  ASSERT_TRUE(std::regex_search(r.err, seconds, std::regex(" in ([0-9]+\\.[0-9]) s ")));
+  EXPECT_LT(std::stod(seconds[1]), 10.0);
+  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")),
+            "CALLS example.com/m.F -> example.com/m.g 3:12 direct\n");
 }
 
 // Hostile nesting stops the walk at a fixed depth, never the run: the file is listed and what

@@ -196,6 +196,7 @@ class GoFrontEnd final : public FrontEnd {
 
   void Link(const std::vector<const FileSummary*>& summaries,
             const std::vector<std::string>& paths) override;
+  std::vector<std::string> LinkProblems() const override { return problems_; }
 
   void Resolve(const FileSummary& summary, const std::string& path,
                FileResult& result) const override;
@@ -232,6 +233,7 @@ class GoFrontEnd final : public FrontEnd {
   // "io.ReadWriter.Read" -> the callable of io.Reader.Read, for every interface of the table.
   std::unordered_map<std::string, const Callable*> stdMethods_;
   std::vector<std::pair<std::string, std::string>> stdDispatches_;  // written by the first file
+  std::vector<std::string> problems_;                               // go.mod files naming no module
 };
 
 Ty GoFrontEnd::resolveType(const FileInfo& f, const std::unordered_map<std::string, Ty>* typeParams,
@@ -691,12 +693,18 @@ void GoFrontEnd::Link(const std::vector<const FileSummary*>& summaries,
                       const std::vector<std::string>& paths) {
   // Modules.
   std::map<std::string, std::string> modules;
+  problems_.clear();
   for (const std::string& f : settings_.allFiles) {
     if (f != "go.mod" && !endsWith(f, "/go.mod")) continue;
     base::Result<std::string> text = base::ReadFile(settings_.root + "/" + f);
     if (!text.ok()) continue;
+    // A go.mod naming no module still ends the module above it; its packages are named by
+    // their directory (an empty module path), as under no go.mod.
     std::string module = go::ModulePathOf(*text);
-    if (!module.empty()) modules[f.size() > 6 ? f.substr(0, f.size() - 7) : ""] = module;
+    modules[f.size() > 6 ? f.substr(0, f.size() - 7) : ""] = module;
+    if (module.empty()) {
+      problems_.push_back(f + ": no module line; packages under it are named by their directory");
+    }
   }
 
   // The standard library's interfaces: one callable per declared method, shared by the

@@ -49,6 +49,7 @@ std::string ImportPathOf(const std::map<std::string, std::string>& modules,
       std::string inside = dir.substr(at.size());
       if (!inside.empty() && inside.front() == '/') inside.erase(0, 1);
       const std::string& module = it->second;
+      if (module.empty()) return dir;  // a go.mod naming no module
       if (module == "std") return inside.empty() ? module : inside;
       return inside.empty() ? module : module + "/" + inside;
     }

@@ -16,7 +16,8 @@ namespace corvane::extract::go {
 std::string ModulePathOf(std::string_view goMod);
 
 // `modules` maps a module's directory (root-relative, "" for the root) to its module path.
-// `dir` is a package's directory, root-relative ("" for the root).
+// `dir` is a package's directory, root-relative ("" for the root). A module path left empty (a
+// go.mod naming no module) names the directory by its path under the root.
 std::string ImportPathOf(const std::map<std::string, std::string>& modules, const std::string& dir);
 
 }  // namespace corvane::extract::go

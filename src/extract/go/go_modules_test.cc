@@ -15,8 +15,11 @@ TEST(GoModulesTest, ModulePathIsReadAsTheGoCommandReadsIt) {
 }
 
 TEST(GoModulesTest, ImportPathComesFromTheNearestModuleAbove) {
-  std::map<std::string, std::string> modules = {
-      {"", "example.com/top"}, {"sub", "example.com/sub"}, {"src", "std"}, {"src/cmd", "cmd"}};
+  std::map<std::string, std::string> modules = {{"", "example.com/top"},
+                                                {"sub", "example.com/sub"},
+                                                {"src", "std"},
+                                                {"src/cmd", "cmd"},
+                                                {"sub/tools", ""}};
   EXPECT_EQ(ImportPathOf(modules, ""), "example.com/top");
   EXPECT_EQ(ImportPathOf(modules, "internal/store"), "example.com/top/internal/store");
   EXPECT_EQ(ImportPathOf(modules, "sub"), "example.com/sub");
@@ -24,6 +27,7 @@ TEST(GoModulesTest, ImportPathComesFromTheNearestModuleAbove) {
   EXPECT_EQ(ImportPathOf(modules, "subway"), "example.com/top/subway");
   EXPECT_EQ(ImportPathOf(modules, "src/net/http"), "net/http");
   EXPECT_EQ(ImportPathOf(modules, "src/cmd/go"), "cmd/go");
+  EXPECT_EQ(ImportPathOf(modules, "sub/tools/gen"), "sub/tools/gen");  // its go.mod names none
   EXPECT_EQ(ImportPathOf({}, "tools/gen"), "tools/gen");
 }
 
