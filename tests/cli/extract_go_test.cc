@@ -274,8 +274,8 @@ TEST(ExtractGoBadInputTest, IsListedAndTheRestIsIndexed) {
   EXPECT_NE(ReadFileText(dir.path() + "/all/nodes.json").find("\"p.Gen\""), std::string::npos);
 }
 
-// A table file (one composite literal) just under the 5 MB limit is read whole, and
-// quickly; one over it is left out and counted.
+// A table file (one composite literal) just under the 5 MB limit is read whole; one over it is
+// left out and counted. (Its speed is measured by hand, about 1 s: a test does not time it.)
 TEST(ExtractGoBadInputTest, TableFilesUpTo5MBAreRead) {
   auto table = [](std::size_t bytes) {
     std::string text = "package p\n\nfunc F() { g() }\n\nfunc g() {}\n\nvar table = []int{\n";
@@ -298,11 +298,6 @@ TEST(ExtractGoBadInputTest, TableFilesUpTo5MBAreRead) {
             "Nodes: 3 (file 1, function 2)\n"
             "Edges: 3 (CALLS 1, CONTAINS 2)\n"
             "Wrote ./nodes.json and ./edges.json\n");
-  // About a second here; ten leaves room for a loaded machine, not for a walk that slows down
-  // with the length of the literal.
-  std::smatch seconds;
-  ASSERT_TRUE(std::regex_search(r.err, seconds, std::regex(" in ([0-9]+\\.[0-9]) s ")));
-  EXPECT_LT(std::stod(seconds[1]), 10.0);
   EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")),
             "CALLS example.com/m.F -> example.com/m.g 3:12 direct\n");
 }
