@@ -395,7 +395,7 @@ const BadProject kBadProjects[] = {
      {{"deep.js", "function deep() {" + std::string(3000, '[') + std::string(3000, ']') + "}\n"}},
      {},
      "1 file with syntax errors (indexed as far as the parser got):\n"
-     "  deep.js: deep.js:1:1015: nested more than 1000 levels deep\n",
+     "  deep.js: deep.js:1:515: nested more than 500 levels deep\n",
      "deep.js:deep"},
 };
 

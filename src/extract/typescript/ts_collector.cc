@@ -14,8 +14,9 @@ namespace corvane::extract {
 namespace {
 
 // Deep enough for any hand-written code (a 5 MB minified bundle nests a few hundred levels);
-// the walk goes no deeper, so hostile nesting cannot exhaust a worker's stack.
-constexpr int kMaxDepth = 1000;
+// the walk goes no deeper, so hostile nesting cannot exhaust a worker's stack (8 MB, of which
+// an AddressSanitizer build's larger frames use all at about 900 levels).
+constexpr int kMaxDepth = 500;
 
 std::string_view type(TSNode n) { return ts_node_type(n); }
 TSNode field(TSNode n, const char* name) {
