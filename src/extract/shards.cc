@@ -35,7 +35,7 @@ class Reader {
   bool Int(std::uint64_t& n) {
     if (in_.size() < 8) return false;
     n = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
       n |= static_cast<std::uint64_t>(static_cast<unsigned char>(in_[i])) << (8 * i);
     }
     in_.remove_prefix(8);

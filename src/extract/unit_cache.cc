@@ -33,7 +33,7 @@ void putSize(std::string& out, std::uint64_t n) {
 bool takeSize(std::string_view& in, std::uint64_t& n) {
   if (in.size() < 8) return false;
   n = 0;
-  for (int i = 0; i < 8; ++i)
+  for (std::size_t i = 0; i < 8; ++i)
     n |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
   in.remove_prefix(8);
   return true;
