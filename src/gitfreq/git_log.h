@@ -1,33 +1,16 @@
-// Reading history from git: running the git program as a child process (argument vector, no
-// shell) with its output streamed to a callback, and the parser of the change listing that
-// `git log -z --numstat --format='%x01%ct %H %P'` writes.
+// Reading history from git: the parser of the change listing that
+// `git log -z --numstat --format='%x01%ct %H %P'` writes (git itself runs through
+// base/git_process.h).
 #ifndef CORVANE_GITFREQ_GIT_LOG_H_
 #define CORVANE_GITFREQ_GIT_LOG_H_
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/error.h"
 
 namespace corvane::gitfreq {
-
-struct GitExit {
-  int status = -1;         // the exit status, -1 when a signal ended git
-  std::string stderrText;  // the last few kilobytes git wrote to standard error
-};
-
-// Runs `git` (found on PATH) with `args` after the program name; standard input is /dev/null,
-// standard output is handed to `onOutput` chunk by chunk as it arrives. Fails only when git could
-// not be started ("git is not installed or not on PATH" when it is not found); a git that runs
-// and fails is reported through GitExit.
-base::Result<GitExit> RunGit(const std::vector<std::string>& args,
-                             const std::function<void(std::string_view)>& onOutput);
-
-// The first line of git's complaint without its "fatal: " or "error: " prefix, for messages.
-std::string GitComplaint(std::string_view stderrText);
 
 // What the parser reports: one call per commit, then one per changed file of that commit.
 class ChangeSink {

@@ -101,12 +101,5 @@ TEST(NumstatParserTest, RejectsMalformedOrTruncatedOutput) {
   }
 }
 
-TEST(GitComplaintTest, PicksTheFatalLine) {
-  EXPECT_EQ(GitComplaint("warning: x\nfatal: bad revision 'HEAD'\n"), "bad revision 'HEAD'");
-  EXPECT_EQ(GitComplaint("error: one\nhint: two\n"), "one");
-  EXPECT_EQ(GitComplaint("something odd\n\n"), "something odd");
-  EXPECT_EQ(GitComplaint(""), "");
-}
-
 }  // namespace
 }  // namespace corvane::gitfreq

@@ -32,6 +32,7 @@
 #include <unordered_set>
 
 #include "base/file_io.h"
+#include "base/git_process.h"
 #include "base/number_format.h"
 #include "cli/flag_parser.h"
 #include "cli/logger.h"
@@ -77,8 +78,8 @@ struct Settings {
 };
 
 // Runs git with `args`, collecting its whole standard output (only for short answers).
-base::Result<GitExit> gitOutput(const std::vector<std::string>& args, std::string& text) {
-  return RunGit(args, [&text](std::string_view chunk) { text += chunk; });
+base::Result<base::GitExit> gitOutput(const std::vector<std::string>& args, std::string& text) {
+  return base::RunGit(args, [&text](std::string_view chunk) { text += chunk; });
 }
 
 // HEAD's committer time, with the errors for "not a repository" and "no commits yet".
@@ -87,12 +88,12 @@ base::Result<std::int64_t> newestCommitTime(const std::string& repo) {
     return base::Error::New("repository directory does not exist: " + repo);
   }
   std::string ignored;
-  base::Result<GitExit> check = gitOutput({"-C", repo, "rev-parse", "--git-dir"}, ignored);
+  base::Result<base::GitExit> check = gitOutput({"-C", repo, "rev-parse", "--git-dir"}, ignored);
   if (!check.ok()) return check.error();
   if (check->status != 0) return base::Error::New("not a git repository: " + repo);
 
   std::string text;
-  base::Result<GitExit> head = gitOutput(
+  base::Result<base::GitExit> head = gitOutput(
       {"--no-pager", "-C", repo, "log", "-1", "--no-show-signature", "--format=%ct", "HEAD", "--"},
       text);
   if (!head.ok()) return head.error();
@@ -110,19 +111,19 @@ base::Result<std::int64_t> newestCommitTime(const std::string& repo) {
 // The object names of a shallow clone's boundary commits; empty for a complete history.
 base::Result<std::unordered_set<std::string>> shallowBoundaries(const std::string& repo) {
   std::string text;
-  base::Result<GitExit> shallow =
+  base::Result<base::GitExit> shallow =
       gitOutput({"-C", repo, "rev-parse", "--is-shallow-repository"}, text);
   if (!shallow.ok()) return shallow.error();
   if (shallow->status != 0) {
-    return base::Error::New("git rev-parse failed: " + GitComplaint(shallow->stderrText));
+    return base::Error::New("git rev-parse failed: " + base::GitComplaint(shallow->stderrText));
   }
   if (text.rfind("true", 0) != 0) return std::unordered_set<std::string>();
   std::string path;
-  base::Result<GitExit> where =
+  base::Result<base::GitExit> where =
       gitOutput({"-C", repo, "rev-parse", "--path-format=absolute", "--git-path", "shallow"}, path);
   if (!where.ok()) return where.error();
   if (where->status != 0) {
-    return base::Error::New("git rev-parse failed: " + GitComplaint(where->stderrText));
+    return base::Error::New("git rev-parse failed: " + base::GitComplaint(where->stderrText));
   }
   while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
   base::Result<std::string> listing = base::ReadFile(path);
@@ -173,11 +174,11 @@ int generate(const Options& options, const Settings& settings, std::ostream& out
 
   FrequencyBuilder builder(window, settings.recencyDecay, std::move(boundaries).value());
   NumstatParser parser(builder);
-  base::Result<GitExit> log =
-      RunGit(args, [&parser](std::string_view chunk) { parser.Feed(chunk); });
+  base::Result<base::GitExit> log =
+      base::RunGit(args, [&parser](std::string_view chunk) { parser.Feed(chunk); });
   if (!log.ok()) return cli::Fatal(err, "Error: " + log.error().Text());
   if (log->status != 0) {
-    return cli::Fatal(err, "Error: git log failed: " + GitComplaint(log->stderrText));
+    return cli::Fatal(err, "Error: git log failed: " + base::GitComplaint(log->stderrText));
   }
   if (base::Error error = parser.Finish()) {
     return cli::Fatal(err, "Error reading git history: " + error.Text());

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "base/file_io.h"
-#include "gitfreq/git_log.h"
+#include "base/git_process.h"
 
 namespace corvane::extract {
 namespace {
@@ -32,13 +32,13 @@ bool isWorkTree(const std::string& root) {
 
 base::Result<std::vector<std::string>> gitListing(const std::string& root) {
   std::string output;
-  base::Result<gitfreq::GitExit> exit =
-      gitfreq::RunGit({"-C", root, "ls-files", "-co", "--exclude-standard", "-z"},
-                      [&](std::string_view chunk) { output.append(chunk); });
+  base::Result<base::GitExit> exit =
+      base::RunGit({"-C", root, "ls-files", "-co", "--exclude-standard", "-z"},
+                   [&](std::string_view chunk) { output.append(chunk); });
   if (!exit.ok()) return exit.error();
   if (exit->status != 0) {
     return base::Error::New("git ls-files failed in " + root + ": " +
-                            gitfreq::GitComplaint(exit->stderrText));
+                            base::GitComplaint(exit->stderrText));
   }
   std::vector<std::string> files;
   std::size_t start = 0;
