@@ -142,16 +142,20 @@ Value GoFrontEnd::member(const Ty& type, const std::string& name, int depth) con
   Value v;
   if (depth > 8) return v;
   const Ty& t = type.kind == Ty::kPointer && !type.elems.empty() ? type.elems[0] : type;
+  // A method as a value: the callable, how it was found, and a function type of its results.
+  auto method = [&v](const Callable* c, const char* via) {
+    v.func = c;
+    v.via = via;
+    Ty ft;
+    ft.kind = Ty::kFunc;
+    ft.elems = c->results;
+    v.types.push_back(std::move(ft));
+  };
   if ((t.kind == Ty::kBasic && t.name == "error") || (t.kind == Ty::kNamed && t.info == nullptr)) {
     if (auto it = stdMethods_.find(t.name + "." + name); it != stdMethods_.end()) {
       for (const go::StdMethod& m : go::StdInterfaceMethods(t.name)) {
         if (m.name != name) continue;
-        v.func = it->second;
-        v.via = "interface";
-        Ty ft;
-        ft.kind = Ty::kFunc;
-        ft.elems = it->second->results;
-        v.types.push_back(std::move(ft));
+        method(it->second, "interface");
         return v;
       }
     }
@@ -163,12 +167,7 @@ Value GoFrontEnd::member(const Ty& type, const std::string& name, int depth) con
   const TypeInfo& info = *t.info;
   if (info.isInterface) {
     if (auto it = info.methodSet.find(name); it != info.methodSet.end()) {
-      v.func = it->second;
-      v.via = "interface";
-      Ty ft;
-      ft.kind = Ty::kFunc;
-      ft.elems = it->second->results;
-      v.types.push_back(std::move(ft));
+      method(it->second, "interface");
     }
     return v;
   }
@@ -179,12 +178,7 @@ Value GoFrontEnd::member(const Ty& type, const std::string& name, int depth) con
     }
   }
   if (auto it = info.methods.find(name); it != info.methods.end()) {
-    v.func = it->second;
-    v.via = "inferred";
-    Ty ft;
-    ft.kind = Ty::kFunc;
-    ft.elems = it->second->results;
-    v.types.push_back(std::move(ft));
+    method(it->second, "inferred");
     return v;
   }
   for (const FieldInfo& field : info.fields) {
