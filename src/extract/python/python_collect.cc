@@ -313,7 +313,17 @@ class Collector {
     } else if (t == "pass_statement" || t == "break_statement" || t == "continue_statement" ||
                t == "future_import_statement" || t == "type_alias_statement" || t == "comment") {
       // Nothing to evaluate.
-    } else if (t == "raise_statement" || t == "assert_statement") {
+    } else if (t == "raise_statement") {
+      // `raise E` instantiates E when it is a class; `from cause` is evaluated for its calls.
+      std::vector<TSNode> children = namedChildren(n);
+      Stmt s;
+      s.kind = StmtKind::kRaise;
+      s.line = line(n);
+      if (!children.empty()) s.value = expr(children[0], scope, depth + 1);
+      out.push_back(addStmt(std::move(s)));
+      for (std::size_t i = 1; i < children.size(); ++i)
+        exprStmt(children[i], scope, depth + 1, out);
+    } else if (t == "assert_statement") {
       for (TSNode child : namedChildren(n)) exprStmt(child, scope, depth + 1, out);
     } else if (t == "block" || t == "ERROR" || t == "module") {
       for (TSNode child : namedChildren(n)) statement(child, scope, depth + 1, out);
@@ -373,7 +383,7 @@ class Collector {
         param.name = text(p);
       } else if (t == "default_parameter" || t == "typed_default_parameter") {
         param.name = text(field(p, "name"));
-        param.defaultValue = expr(field(p, "value"), scope, depth + 1);
+        param.defaultValue = keyed(field(p, "value"), scope, depth + 1);
         TSNode type = field(p, "type");
         if (!ts_node_is_null(type)) param.annotation = expr(type, scope, depth + 1);
       } else if (t == "typed_parameter") {
@@ -458,6 +468,35 @@ class Collector {
     return value;
   }
 
+  // The key a constant subscript or dictionary key stands for: "s:name" for a string, "i:3"
+  // for an integer; empty for anything else.
+  std::string constantKey(TSNode n) {
+    if (ts_node_is_null(n)) return "";
+    std::string_view t = typeOf(n);
+    if (t == "integer") return "i:" + text(n);
+    if (t == "string") {
+      for (TSNode part : namedChildren(n)) {
+        if (typeOf(part) == "interpolation") return "";
+      }
+      return "s:" + stringValue(n);
+    }
+    return "";
+  }
+
+  // An expression whose integer literal matters (an index, a key, an argument or a default
+  // that may become one): kept as a kNumber, where elsewhere numbers are dropped.
+  Index keyed(TSNode n, Index scope, int depth) {
+    if (!ts_node_is_null(n) && typeOf(n) == "integer" && !tooDeep(n, depth)) {
+      Expr e;
+      e.kind = ExprKind::kNumber;
+      e.line = line(n);
+      e.column = static_cast<std::int32_t>(ts_node_start_point(n).column + 1);
+      e.name = text(n);
+      return addExpr(std::move(e));
+    }
+    return expr(n, scope, depth);
+  }
+
   Index expr(TSNode n, Index scope, int depth) {
     if (ts_node_is_null(n) || tooDeep(n, depth)) return kNone;
     std::string_view t = typeOf(n);
@@ -489,13 +528,13 @@ class Collector {
             std::string_view at = typeOf(a);
             if (at == "keyword_argument") {
               e.keywords.emplace_back(text(field(a, "name")),
-                                      expr(field(a, "value"), scope, depth + 1));
+                                      keyed(field(a, "value"), scope, depth + 1));
             } else if (at == "dictionary_splat") {
               std::vector<TSNode> inner = namedChildren(a);
               e.keywords.emplace_back("**",
                                       inner.empty() ? kNone : expr(inner[0], scope, depth + 1));
             } else {
-              e.items.push_back(expr(a, scope, depth + 1));
+              e.items.push_back(keyed(a, scope, depth + 1));
             }
           }
         }
@@ -503,7 +542,21 @@ class Collector {
     } else if (t == "subscript") {
       e.kind = ExprKind::kSubscript;
       e.object = expr(field(n, "value"), scope, depth + 1);
-      for (TSNode s : fieldChildren(n, "subscript")) e.items.push_back(expr(s, scope, depth + 1));
+      for (TSNode s : fieldChildren(n, "subscript")) {
+        if (typeOf(s) == "slice") {
+          // Kept even without parts, so that x[:] is not read as an index.
+          Expr slice;
+          slice.kind = ExprKind::kOther;
+          slice.name = "slice";
+          for (TSNode part : namedChildren(s)) {
+            Index i = expr(part, scope, depth + 1);
+            if (i != kNone) slice.items.push_back(i);
+          }
+          e.items.push_back(addExpr(std::move(slice)));
+        } else {
+          e.items.push_back(keyed(s, scope, depth + 1));
+        }
+      }
     } else if (t == "generic_type") {
       // list[Repo] in an annotation
       e.kind = ExprKind::kSubscript;
@@ -572,6 +625,7 @@ class Collector {
     } else if (t == "tuple" || t == "list" || t == "set" || t == "expression_list" ||
                t == "pattern_list" || t == "tuple_pattern" || t == "list_pattern") {
       e.kind = ExprKind::kTuple;
+      e.name = t == "list" || t == "set" ? t : "tuple";
       for (TSNode part : namedChildren(n)) {
         Index i = expr(part, scope, depth + 1);
         if (i != kNone) e.items.push_back(i);
@@ -613,6 +667,36 @@ class Collector {
         } else {
           e.items.insert(e.items.begin(), expr(part, scope, depth + 1));
         }
+      }
+    } else if (t == "dictionary") {
+      e.kind = ExprKind::kDict;
+      for (TSNode part : namedChildren(n)) {
+        std::string_view pt = typeOf(part);
+        if (pt == "pair") {
+          TSNode key = field(part, "key");
+          std::string k = constantKey(key);
+          if (k.empty()) e.items.push_back(expr(key, scope, depth + 1));
+          e.keywords.emplace_back(std::move(k), expr(field(part, "value"), scope, depth + 1));
+        } else if (pt == "dictionary_splat") {
+          std::vector<TSNode> inner = namedChildren(part);
+          e.keywords.emplace_back("**", inner.empty() ? kNone : expr(inner[0], scope, depth + 1));
+        }
+      }
+    } else if (t == "yield") {
+      e.kind = ExprKind::kYield;
+      std::vector<TSNode> parts = namedChildren(n);
+      for (TSNode part : parts) {
+        if (typeOf(part) != "comment") e.object = expr(part, scope, depth + 1);
+      }
+      // `yield from it` hands on what `it` yields.
+      e.name = ts_node_child_count(n) > 1 && typeOf(ts_node_child(n, 1)) == "from" ? "from" : "";
+      for (Index sc = scope; sc != kNone; sc = out_.scopes[static_cast<std::size_t>(sc)].parent) {
+        Scope& owner = out_.scopes[static_cast<std::size_t>(sc)];
+        if (owner.kind == ScopeKind::kFunction) {
+          owner.isGenerator = true;
+          break;
+        }
+        if (owner.kind != ScopeKind::kLambda) break;
       }
     } else if (t == "integer" || t == "float" || t == "true" || t == "false" || t == "none" ||
                t == "ellipsis" || t == "comment" || t == "escape_sequence") {

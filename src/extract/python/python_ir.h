@@ -22,11 +22,15 @@ enum class ExprKind : std::uint8_t {
   kCall,           // callee(items..., keywords...); a call site
   kSubscript,      // object[...]
   kEither,         // any of items: `a or b`, `a if c else b`
-  kTuple,          // items (tuple, list, set literals); starred items are kStarred
+  kTuple,          // items (tuple, list, set literals; name says which); starred items are kStarred
+  kDict,           // keywords: (constant key, value) pairs: key "s:text" for a string, "i:3" for an
+                   // integer, "" for any other key (evaluated in items), "**" for **spread
+  kNumber,         // an integer literal where it may index or key a container: name holds it
   kStarred,        // *object
   kString,         // a string literal: name holds its text (for getattr, __all__, annotations)
   kLambda,         // scope
   kAwait,          // await object: the value of object
+  kYield,          // yield object (name "from" for `yield from`)
   kComprehension,  // loops (target, iterable) bind names for items (the element, conditions)
   kOther,          // anything else (operators, dictionaries): items are evaluated for their calls
 };
@@ -58,6 +62,7 @@ enum class StmtKind : std::uint8_t {
   kTry,         // blocks: body+else, each handler, finally (finally runs after any)
   kGlobal,      // names declared global or nonlocal
   kDelete,      // names deleted
+  kRaise,       // raise value
 };
 
 struct Stmt {
@@ -91,6 +96,7 @@ struct Scope {
   Index parent = kNone;
   std::int32_t line = 0, endLine = 0;
   bool isAsync = false;
+  bool isGenerator = false;       // a function holding a yield
   std::vector<Index> decorators;  // evaluated in the parent, innermost last
   std::vector<Index> bases;       // classes
   std::vector<std::pair<std::string, Index>> classKeywords;  // metaclass=...

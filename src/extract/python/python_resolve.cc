@@ -9,8 +9,9 @@
 //   1. namespaces: each module's top level and class bodies, on demand when another module
 //      imports it (an import cycle sees the part of the namespace built so far);
 //   2. gathering: every function body too, recording what calls pass to each parameter and what
-//      methods store on self (once: a value that must pass through two calls to reach a
-//      parameter is not followed, which a second round would add for a quarter more time);
+//      methods store on self; repeated while a round records something new (a value handed on
+//      through two calls, or stored on self before the call that passes it is seen), up to three
+//      rounds;
 //   3. emission: every body again, now writing the edges and counting the call sites.
 // What a function returns is inferred on demand from its return statements (and its return
 // annotation), memoized per pass.
@@ -72,15 +73,36 @@ const char* viaName(Via via) {
 }
 
 enum class VK : std::uint8_t {
-  kModule,    // a: interned dotted name
-  kFunction,  // a: def
-  kBound,     // a: def, b: the receiver's class def
-  kClass,     // a: def
-  kInstance,  // a: class def
-  kSuper,     // a: the class def after which to look, b: 1 for an instance receiver
-  kExternal,  // a: interned dotted name outside the project
-  kElements,  // a: class def; a container whose elements are instances of it
+  kModule,            // a: interned dotted name
+  kFunction,          // a: def
+  kBound,             // a: def, b: the receiver's class def
+  kClass,             // a: def
+  kInstance,          // a: class def
+  kSuper,             // a: the class def after which to look, b: 1 for an instance receiver
+  kExternal,          // a: interned dotted name outside the project
+  kElements,          // a: class def; a container whose elements are instances of it
+  kConst,             // a: interned key a string or integer literal stands for ("s:text", "i:3")
+  kContainer,         // a: container id (its contents are in the project's container table),
+                      // b: ContainerKind
+  kExternalInstance,  // a: interned dotted name of a class outside the project
 };
+
+enum ContainerKind : std::int32_t { kTupleKind, kListKind, kSetKind, kDictKind, kGeneratorKind };
+
+const char* containerTypeName(std::int32_t kind) {
+  switch (kind) {
+    case kListKind:
+      return "builtins.list";
+    case kSetKind:
+      return "builtins.set";
+    case kDictKind:
+      return "builtins.dict";
+    case kGeneratorKind:
+      return "";
+    default:
+      return "builtins.tuple";
+  }
+}
 
 struct Value {
   VK kind;
@@ -93,19 +115,32 @@ struct Value {
 using Values = std::vector<Value>;
 constexpr std::size_t kMaxValues = 16;
 
-void addValue(Values& vs, const Value& v) {
+// Both return whether `vs` grew.
+bool addValue(Values& vs, const Value& v) {
   for (const Value& x : vs) {
-    if (x.same(v)) return;
+    if (x.same(v)) return false;
   }
-  if (vs.size() < kMaxValues) vs.push_back(v);
+  if (vs.size() >= kMaxValues) return false;
+  vs.push_back(v);
+  return true;
 }
-void addValues(Values& vs, const Values& more) {
-  for (const Value& v : more) addValue(vs, v);
+bool addValues(Values& vs, const Values& more) {
+  bool grew = false;
+  for (const Value& v : more) grew = addValue(vs, v) || grew;
+  return grew;
 }
 Values withVia(Values vs, Via via) {
   for (Value& v : vs) v.via = via;
   return vs;
 }
+
+// What a list, tuple, set, dictionary or generator holds: values by constant key (an index or a
+// dictionary key), values stored under keys not known, and the length when the literal fixes it.
+struct Container {
+  std::vector<std::pair<std::int32_t, Values>> slots;  // (interned key, values)
+  Values anyKey;
+  std::int32_t length = -1;
+};
 
 using Env = std::unordered_map<std::string, Values>;
 using Actuals = std::vector<std::optional<Values>>;  // per parameter: what one call passes
@@ -277,6 +312,7 @@ struct ClassInfo {
   Env ns;                           // own namespace: the class body, then assignments to C.x
   std::vector<std::int32_t> bases;  // project classes
   bool unknownBase = false;         // a base outside the project or not understood
+  std::vector<std::int32_t> externalBases;  // interned names of bases outside the project
   bool basesDone = false;
   bool nsDone = false;
   std::vector<std::int32_t> mro;
@@ -294,6 +330,7 @@ struct Frame {
   Frame* enclosing = nullptr;  // a function frame whose locals this one can see (closures)
   std::unordered_set<std::string> globals;
   Values returns;
+  Values yields;
   std::string sourceKey;  // the node the calls made here come from
   bool isModule = false;
 };
@@ -316,10 +353,16 @@ class Project {
   std::vector<FileResult> Run() {
     mode_ = Mode::kNamespaces;
     for (std::size_t f = 0; f < files_.size(); ++f) moduleNamespace(static_cast<int>(f));
-    returnsMemo_.clear();
     mode_ = Mode::kGather;
-    for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
+    for (int round = 0; round < kGatherRounds; ++round) {
+      std::int64_t before = gathered_;
+      returnsMemo_.clear();
+      contextBudget_ = kContextBudget;
+      for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
+      if (gathered_ == before) break;
+    }
     returnsMemo_.clear();
+    contextBudget_ = kContextBudget;
     mode_ = Mode::kEmit;
     for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
     emitDeclarations();
@@ -352,6 +395,8 @@ class Project {
   void buildDefs() {
     for (std::size_t f = 0; f < files_.size(); ++f) {
       defBase_.push_back(static_cast<std::int32_t>(defs_.size()));
+      exprBase_.push_back(totalExprs_);
+      totalExprs_ += static_cast<std::int32_t>(files_[f]->exprs.size());
       const PythonFile& pf = *files_[f];
       const std::string& module = modules_.names[f];
       for (std::size_t s = 0; s < pf.scopes.size(); ++s) {
@@ -654,8 +699,196 @@ class Project {
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
+    if (out.empty()) {
+      // Not in the project's classes: inherited from the one base outside the project, when
+      // there is exactly one (with two, which one holds it is not known).
+      std::int32_t base = soleExternalBase(cls);
+      if (base >= 0) {
+        out.push_back(
+            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
+      }
+    }
     (void)owner;
     return out;
+  }
+
+  std::int32_t soleExternalBase(std::int32_t cls) {
+    std::int32_t found = -1;
+    for (std::int32_t c : mro(cls)) {
+      for (std::int32_t b : classInfo(c).externalBases) {
+        if (interned_[static_cast<std::size_t>(b)] == "builtins.object") continue;
+        if (found >= 0 && found != b) return -1;
+        found = b;
+      }
+    }
+    return found;
+  }
+
+  // ---- containers ----
+
+  std::int32_t exprId(int f, Index e) const { return exprBase_[static_cast<std::size_t>(f)] + e; }
+  std::int32_t generatorId(std::int32_t def) const { return totalExprs_ + def; }
+
+  std::int32_t indexKey(std::size_t i) {
+    while (indexKeys_.size() <= i)
+      indexKeys_.push_back(intern("i:" + std::to_string(indexKeys_.size())));
+    return indexKeys_[i];
+  }
+
+  static Values* slotOf(Container& c, std::int32_t key) {
+    for (auto& [k, v] : c.slots) {
+      if (k == key) return &v;
+    }
+    return nullptr;
+  }
+
+  // Stores `vs` under `key` (-1: a key not known). A strong store replaces what the slot held.
+  void storeInto(std::int32_t id, std::int32_t key, const Values& vs, bool strong) {
+    Container& c = containers_[id];
+    if (key < 0) {
+      addValues(c.anyKey, vs);
+      return;
+    }
+    if (Values* slot = slotOf(c, key)) {
+      if (strong) {
+        *slot = vs;
+      } else {
+        addValues(*slot, vs);
+      }
+    } else if (c.slots.size() < 64) {
+      c.slots.emplace_back(key, vs);
+    } else {
+      addValues(c.anyKey, vs);
+    }
+  }
+
+  static bool allConstant(const Values& keys) {
+    if (keys.empty()) return false;
+    for (const Value& k : keys) {
+      if (k.kind != VK::kConst) return false;
+    }
+    return true;
+  }
+
+  // What container `id` holds under `keys`: every element when a key is not a constant.
+  Values readContainer(std::int32_t id, const Values* keys) {
+    Values out;
+    auto it = containers_.find(id);
+    if (it == containers_.end()) return out;
+    Container& c = it->second;
+    if (keys != nullptr && allConstant(*keys)) {
+      for (const Value& k : *keys) {
+        if (Values* slot = slotOf(c, k.a)) addValues(out, *slot);
+      }
+    } else {
+      for (const auto& [k, v] : c.slots) addValues(out, v);
+    }
+    addValues(out, c.anyKey);
+    return withVia(std::move(out), Via::kInferred);
+  }
+
+  Values containerLiteral(Frame& frame, Index e, const Expr& x) {
+    // The right side of `a, b = f, g` only hands its elements on: no reference is stored.
+    bool unpacked = unpacking_;
+    unpacking_ = false;
+    std::int32_t id = exprId(frame.file, e);
+    Container fresh;
+    Values stored;
+    bool indexed = true;
+    for (std::size_t i = 0; i < x.items.size(); ++i) {
+      const Expr* item = exprAt(frame.file, x.items[i]);
+      unpacking_ = unpacked && item != nullptr && item->kind == ExprKind::kTuple;
+      Values vs = eval(frame, x.items[i]);
+      unpacking_ = false;
+      addValues(stored, vs);
+      if (item != nullptr && item->kind == ExprKind::kStarred) {
+        indexed = false;
+        for (const Value& v : vs) {
+          if (v.kind == VK::kContainer) addValues(fresh.anyKey, readContainer(v.a, nullptr));
+        }
+      } else if (indexed) {
+        fresh.slots.emplace_back(indexKey(i), std::move(vs));
+      } else {
+        addValues(fresh.anyKey, vs);
+      }
+    }
+    if (indexed) fresh.length = static_cast<std::int32_t>(x.items.size());
+    containers_[id] = std::move(fresh);
+    if (!x.items.empty() && !unpacked) referenceStored(frame, stored, x.line, x.column);
+    std::int32_t kind = x.name == "list" ? kListKind : x.name == "set" ? kSetKind : kTupleKind;
+    return {{VK::kContainer, Via::kInferred, id, kind}};
+  }
+
+  Values dictLiteral(Frame& frame, Index e, const Expr& x) {
+    for (Index i : x.items) eval(frame, i);  // keys that are not constants
+    std::int32_t id = exprId(frame.file, e);
+    Container fresh;
+    Values stored;
+    for (const auto& [key, value] : x.keywords) {
+      Values vs = eval(frame, value);
+      if (key == "**") {
+        for (const Value& v : vs) {
+          if (v.kind != VK::kContainer) continue;
+          auto it = containers_.find(v.a);
+          if (it == containers_.end()) continue;
+          Container copy = it->second;
+          for (auto& [k, slot] : copy.slots) {
+            if (Values* mine = slotOf(fresh, k)) {
+              *mine = std::move(slot);
+            } else {
+              fresh.slots.emplace_back(k, std::move(slot));
+            }
+          }
+          addValues(fresh.anyKey, copy.anyKey);
+        }
+        continue;
+      }
+      addValues(stored, vs);
+      if (key.empty()) {
+        addValues(fresh.anyKey, vs);
+      } else if (Values* slot = slotOf(fresh, intern(key))) {
+        *slot = std::move(vs);  // a repeated key: the last one wins
+      } else {
+        fresh.slots.emplace_back(intern(key), std::move(vs));
+      }
+    }
+    containers_[id] = std::move(fresh);
+    referenceStored(frame, stored, x.line, x.column);
+    return {{VK::kContainer, Via::kInferred, id, kDictKind}};
+  }
+
+  // The methods that put values into a list, set or dictionary.
+  void containerMethod(const Values& receivers, const std::string& method, const Expr& call,
+                       const std::vector<Values>& args, const std::vector<Values>& keywordValues) {
+    for (const Value& r : receivers) {
+      if (r.kind != VK::kContainer || r.b == kGeneratorKind) continue;
+      if ((method == "append" || method == "add") && !args.empty()) {
+        storeInto(r.a, -1, args[0], false);
+      } else if (method == "insert" && args.size() >= 2) {
+        storeInto(r.a, -1, args[1], false);
+      } else if (method == "extend" && !args.empty()) {
+        for (const Value& v : args[0]) {
+          if (v.kind == VK::kContainer) storeInto(r.a, -1, readContainer(v.a, nullptr), false);
+        }
+      } else if (method == "setdefault" && args.size() >= 2) {
+        storeInto(r.a, allConstant(args[0]) ? args[0][0].a : -1, args[1], false);
+      } else if (method == "update") {
+        for (std::size_t k = 0; k < call.keywords.size(); ++k) {
+          if (call.keywords[k].first == "**") continue;
+          storeInto(r.a, intern("s:" + call.keywords[k].first), keywordValues[k], true);
+        }
+        if (args.empty()) continue;
+        for (const Value& v : args[0]) {
+          if (v.kind != VK::kContainer || v.b != kDictKind) continue;
+          auto it = containers_.find(v.a);
+          if (it == containers_.end()) continue;
+          Container copy = it->second;
+          bool strong = args[0].size() == 1;
+          for (const auto& [k, slot] : copy.slots) storeInto(r.a, k, slot, strong);
+          storeInto(r.a, -1, copy.anyKey, false);
+        }
+      }
+    }
   }
 
   // ---- returns ----
@@ -704,8 +937,15 @@ class Project {
       out = eval(frame, sc.lambdaBody);
     } else {
       runBlock(frame, sc.body);
-      out = frame.returns;
-      if (sc.returns != kNone) addValues(out, annotationValues(frame, sc.returns));
+      if (sc.isGenerator) {
+        // Calling a generator function gives a generator: what it yields are its elements.
+        std::int32_t id = generatorId(def);
+        storeInto(id, -1, frame.yields, false);
+        out = {{VK::kContainer, Via::kInferred, id, kGeneratorKind}};
+      } else {
+        out = frame.returns;
+        if (sc.returns != kNone) addValues(out, annotationValues(frame, sc.returns));
+      }
     }
     mode_ = saved;
     --returnsDepth_;
@@ -820,6 +1060,12 @@ class Project {
         vs.push_back({d.isClassMethod ? VK::kClass : VK::kInstance, Via::kSelf, cls});
       } else {
         if (p.annotation != kNone) vs = annotationValues(frame, p.annotation);
+        // The default, where a call leaves the parameter to it (or no call is known).
+        bool defaulted = actuals != nullptr ? i >= actuals->size() || !(*actuals)[i]
+                                            : pv == paramValues_.end() || defaultUsed(def, i);
+        if (p.defaultValue != kNone && p.star == 0 && defaulted) {
+          addValues(vs, withVia(silentEval(frame, p.defaultValue), Via::kArgument));
+        }
         if (actuals != nullptr) {
           if (i < actuals->size() && (*actuals)[i]) {
             addValues(vs, withVia(*(*actuals)[i], Via::kArgument));
@@ -851,7 +1097,7 @@ class Project {
         fillRest();
         break;
       }
-      out[slot] = args[i];
+      out[slot] = withoutConstants(args[i]);
     }
     for (std::size_t k = 0; k < call.keywords.size(); ++k) {
       if (call.keywords[k].first == "**") {
@@ -859,10 +1105,26 @@ class Project {
         continue;
       }
       for (std::size_t p = 0; p < sc.params.size(); ++p) {
-        if (sc.params[p].name == call.keywords[k].first) out[p] = keywordValues[k];
+        if (sc.params[p].name == call.keywords[k].first)
+          out[p] = withoutConstants(keywordValues[k]);
       }
     }
     return out;
+  }
+
+  // Constants are left out of one call's arguments: a factory's result seldom depends on them,
+  // and each distinct string would be a context of its own.
+  static Values withoutConstants(const Values& vs) {
+    Values out;
+    for (const Value& v : vs) {
+      if (v.kind != VK::kConst) out.push_back(v);
+    }
+    return out;
+  }
+
+  bool defaultUsed(std::int32_t def, std::size_t param) const {
+    auto it = defaultUsed_.find(def);
+    return it != defaultUsed_.end() && param < it->second.size() && it->second[param] != 0;
   }
 
   void recordArguments(Frame& frame, std::int32_t def, const Expr& call, std::size_t offset,
@@ -871,18 +1133,36 @@ class Project {
     const Scope& sc = scopeOf(def);
     std::vector<Values>& slots = paramValues_[def];
     if (slots.size() < sc.params.size()) slots.resize(sc.params.size());
+    std::vector<char> passed(sc.params.size(), 0);
+    for (std::size_t p = 0; p < offset && p < passed.size(); ++p) passed[p] = 1;
     for (std::size_t i = 0; i < call.items.size(); ++i) {
       const Expr* a = exprAt(frame.file, call.items[i]);
-      if (a != nullptr && a->kind == ExprKind::kStarred) break;
       std::size_t slot = i + offset;
-      if (slot >= sc.params.size() || sc.params[slot].star != 0) break;
-      addValues(slots[slot], args[i]);
+      if ((a != nullptr && a->kind == ExprKind::kStarred) || slot >= sc.params.size() ||
+          sc.params[slot].star != 0) {
+        std::fill(passed.begin() + static_cast<std::ptrdiff_t>(std::min(slot, passed.size())),
+                  passed.end(), 1);  // *args may fill any of the rest
+        break;
+      }
+      passed[slot] = 1;
+      if (addValues(slots[slot], args[i])) ++gathered_;
     }
     for (std::size_t k = 0; k < call.keywords.size(); ++k) {
+      if (call.keywords[k].first == "**") std::fill(passed.begin(), passed.end(), 1);
       for (std::size_t p = 0; p < sc.params.size(); ++p) {
         if (sc.params[p].name == call.keywords[k].first && sc.params[p].star == 0) {
-          addValues(slots[p], keywordValues[k]);
+          passed[p] = 1;
+          if (addValues(slots[p], keywordValues[k])) ++gathered_;
         }
+      }
+    }
+    for (std::size_t p = 0; p < passed.size(); ++p) {
+      if (passed[p] != 0 || sc.params[p].defaultValue == kNone) continue;
+      std::vector<char>& used = defaultUsed_[def];
+      if (used.size() < passed.size()) used.resize(passed.size(), 0);
+      if (used[p] == 0) {
+        used[p] = 1;
+        ++gathered_;
       }
     }
   }
@@ -911,7 +1191,7 @@ class Project {
     frame.env[name] = std::move(values);
   }
 
-  void bindTarget(Frame& frame, Index target, const Values& values, Index valueExpr) {
+  void bindTarget(Frame& frame, Index target, const Values& values, Index /*valueExpr*/) {
     const Expr* t = exprAt(frame.file, target);
     if (t == nullptr) return;
     switch (t->kind) {
@@ -923,7 +1203,7 @@ class Project {
         for (const Value& o : objects) {
           if (o.kind == VK::kInstance && o.via == Via::kSelf &&
               (mode_ == Mode::kGather || mode_ == Mode::kNamespaces)) {
-            addValues(classInfo(o.a).instanceAttrs[t->name], values);
+            if (addValues(classInfo(o.a).instanceAttrs[t->name], values)) ++gathered_;
           } else if (o.kind == VK::kClass && mode_ == Mode::kNamespaces) {
             addValues(classInfo(o.a).ns[t->name], values);
           }
@@ -931,36 +1211,83 @@ class Project {
         referenceStored(frame, values, t->line, t->column);
         break;
       }
-      case ExprKind::kSubscript:
+      case ExprKind::kSubscript: {
+        // x[k] = v: into the containers x may be; a constant key into its own slot, replacing
+        // what it held when x is one container and k one key.
+        Values objects = silentEval(frame, t->object);
+        Values keys = t->items.size() == 1 ? silentEval(frame, t->items[0]) : Values{};
+        const Expr* index = t->items.empty() ? nullptr : exprAt(frame.file, t->items[0]);
+        bool slice = index != nullptr && index->kind == ExprKind::kOther && index->name == "slice";
+        std::size_t containers = 0;
+        for (const Value& o : objects) containers += o.kind == VK::kContainer ? 1 : 0;
+        bool constant = !slice && allConstant(keys);
+        bool strong = constant && containers == 1 && keys.size() == 1;
+        for (const Value& o : objects) {
+          if (o.kind != VK::kContainer || o.b == kGeneratorKind) continue;
+          if (!constant) {
+            storeInto(o.a, -1, values, false);
+            continue;
+          }
+          for (const Value& k : keys) storeInto(o.a, k.a, values, strong);
+        }
         referenceStored(frame, values, t->line, t->column);
         break;
+      }
       case ExprKind::kTuple: {
-        // a, b = f, g binds element by element; a, *rest, z = ... too, around the starred one.
-        const Expr* v = exprAt(frame.file, valueExpr);
-        std::size_t star = t->items.size();
-        for (std::size_t i = 0; i < t->items.size(); ++i) {
+        // a, (b, c) = ... binds element by element from the containers the value may be;
+        // a, *rest, z = ... too, rest being a new list of the elements between.
+        std::size_t n = t->items.size();
+        std::size_t star = n;
+        for (std::size_t i = 0; i < n; ++i) {
           const Expr* item = exprAt(frame.file, t->items[i]);
           if (item != nullptr && item->kind == ExprKind::kStarred) star = i;
         }
-        bool elementwise = v != nullptr && v->kind == ExprKind::kTuple &&
-                           (star == t->items.size() ? v->items.size() == t->items.size()
-                                                    : v->items.size() + 1 >= t->items.size());
-        for (std::size_t i = 0; i < t->items.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
           Values element;
-          if (elementwise && i < star) {
-            element = silentEval(frame, v->items[i]);
-          } else if (elementwise && i > star) {
-            element = silentEval(frame, v->items[v->items.size() - (t->items.size() - i)]);
+          for (const Value& v : values) {
+            if (v.kind != VK::kContainer) continue;
+            auto it = containers_.find(v.a);
+            if (it == containers_.end()) continue;
+            std::int32_t length = it->second.length;
+            if (i == star) {
+              Container rest;
+              if (length >= 0) {
+                std::int32_t after = static_cast<std::int32_t>(n - star - 1);
+                for (std::int32_t j = static_cast<std::int32_t>(star); j < length - after; ++j) {
+                  Values* slot = slotOf(containers_[v.a], indexKey(static_cast<std::size_t>(j)));
+                  rest.slots.emplace_back(indexKey(static_cast<std::size_t>(j) - star),
+                                          slot != nullptr ? *slot : Values{});
+                }
+                rest.length = std::max(0, length - after - static_cast<std::int32_t>(star));
+              } else {
+                rest.anyKey = readContainer(v.a, nullptr);
+              }
+              addValues(rest.anyKey, containers_[v.a].anyKey);
+              std::int32_t id = exprId(frame.file, t->items[i]);
+              containers_[id] = std::move(rest);
+              addValue(element, {VK::kContainer, Via::kInferred, id, kListKind});
+              continue;
+            }
+            std::int64_t at =
+                i < star      ? static_cast<std::int64_t>(i)
+                : length >= 0 ? static_cast<std::int64_t>(length) - static_cast<std::int64_t>(n - i)
+                              : -1;
+            if (at < 0) {
+              addValues(element, readContainer(v.a, nullptr));
+            } else {
+              Values key{{VK::kConst, Via::kInferred, indexKey(static_cast<std::size_t>(at))}};
+              addValues(element, readContainer(v.a, &key));
+            }
           }
-          bindTarget(frame, t->items[i], element, kNone);
+          const Expr* item = exprAt(frame.file, t->items[i]);
+          bindTarget(frame, i == star && item != nullptr ? item->object : t->items[i], element,
+                     kNone);
         }
         break;
       }
-      case ExprKind::kStarred: {
-        const Expr* inner = exprAt(frame.file, t->object);
-        if (inner != nullptr && inner->kind == ExprKind::kName) bind(frame, inner->name, {});
+      case ExprKind::kStarred:
+        bindTarget(frame, t->object, {}, kNone);
         break;
-      }
       default:
         break;
     }
@@ -1000,24 +1327,18 @@ class Project {
         eval(frame, s.value);
         break;
       case StmtKind::kAssign: {
-        Values values;
         const Expr* v = exprAt(frame.file, s.value);
-        bool tupleValue = v != nullptr && v->kind == ExprKind::kTuple;
-        if (tupleValue) {
-          for (Index i : v->items) eval(frame, i);
-        } else {
-          values = eval(frame, s.value);
+        bool unpacking = v != nullptr && v->kind == ExprKind::kTuple && !s.targets.empty();
+        for (Index t : s.targets) {
+          const Expr* te = exprAt(frame.file, t);
+          unpacking = unpacking && te != nullptr && te->kind == ExprKind::kTuple;
         }
+        unpacking_ = unpacking;
+        Values values = eval(frame, s.value);
+        unpacking_ = false;
         if (s.annotation != kNone) addValues(values, annotationValues(frame, s.annotation));
         if (s.value != kNone || s.annotation != kNone) {
-          for (Index t : s.targets) {
-            const Expr* te = exprAt(frame.file, t);
-            if (tupleValue && te != nullptr && te->kind != ExprKind::kTuple) {
-              bindTarget(frame, t, {}, kNone);
-            } else {
-              bindTarget(frame, t, values, s.value);
-            }
-          }
+          for (Index t : s.targets) bindTarget(frame, t, values, s.value);
         }
         break;
       }
@@ -1091,6 +1412,14 @@ class Project {
         runBlock(frame, s.blocks.back());
         break;
       }
+      case StmtKind::kRaise: {
+        // `raise E` with E a class instantiates it.
+        const Expr* x = exprAt(frame.file, s.value);
+        for (const Value& v : eval(frame, s.value)) {
+          if (v.kind == VK::kClass && x != nullptr) constructorCalls(frame, *x, v.a, v.via);
+        }
+        break;
+      }
       case StmtKind::kGlobal:
         for (const std::string& n : s.names) frame.globals.insert(n);
         break;
@@ -1110,6 +1439,8 @@ class Project {
     for (const Value& v : iterable) {
       if (v.kind == VK::kElements) {
         addValue(out, {VK::kInstance, v.via, v.a});
+      } else if (v.kind == VK::kContainer) {
+        addValues(out, readContainer(v.a, nullptr));
       } else if (v.kind == VK::kInstance) {
         Values iter = memberOf(v.a, "__iter__", true, Via::kFor);
         for (const Value& it : iter) {
@@ -1157,7 +1488,8 @@ class Project {
             }
             emitEdge(frame, d.id, defs_[static_cast<std::size_t>(v.a)].id, EdgeKind::kInherits,
                      sc.line, 0);
-          } else if (v.kind == VK::kExternal && settings_.external) {
+          } else if (v.kind == VK::kExternal) {
+            if (first) classInfo(def).externalBases.push_back(v.a);
             emitExternalEdge(frame, d.id, v.a, EdgeKind::kInherits, sc.line, 0);
           }
         }
@@ -1243,7 +1575,7 @@ class Project {
     if (offset >= sc.params.size() || sc.params[offset].star != 0) return;
     std::vector<Values>& slots = paramValues_[decorator];
     if (slots.size() < sc.params.size()) slots.resize(sc.params.size());
-    addValues(slots[offset], decorated);
+    if (addValues(slots[offset], decorated)) ++gathered_;
   }
 
   // ---- expressions ----
@@ -1276,6 +1608,22 @@ class Project {
         case VK::kSuper:
           addValues(out, memberOf(o.a, name, o.b == 1, Via::kSuper, o.a));
           break;
+        case VK::kConst:
+          // Methods of str: "".join, "a b".split
+          if (interned_[static_cast<std::size_t>(o.a)].compare(0, 2, "s:") == 0) {
+            addValue(out, {VK::kExternal, o.via, intern("builtins.str." + name)});
+          }
+          break;
+        case VK::kContainer:
+          if (o.b != kGeneratorKind) {
+            addValue(out, {VK::kExternal, o.via,
+                           intern(std::string(containerTypeName(o.b)) + "." + name)});
+          }
+          break;
+        case VK::kExternalInstance:
+          addValue(out, {VK::kExternal, o.via,
+                         intern(interned_[static_cast<std::size_t>(o.a)] + "." + name)});
+          break;
         default:
           break;
       }
@@ -1296,10 +1644,20 @@ class Project {
         return evalCall(frame, e, *x);
       case ExprKind::kSubscript: {
         Values objects = eval(frame, x->object);
-        for (Index i : x->items) eval(frame, i);
+        Values keys;
+        bool slice = false;
+        for (std::size_t k = 0; k < x->items.size(); ++k) {
+          Values kv = eval(frame, x->items[k]);
+          const Expr* index = exprAt(frame.file, x->items[k]);
+          slice = slice ||
+                  (index != nullptr && index->kind == ExprKind::kOther && index->name == "slice");
+          if (x->items.size() == 1) keys = std::move(kv);
+        }
         Values out;
         for (const Value& o : objects) {
           if (o.kind == VK::kElements) addValue(out, {VK::kInstance, o.via, o.a});
+          // A slice is a new container whose indices are not followed.
+          if (o.kind == VK::kContainer && !slice) addValues(out, readContainer(o.a, &keys));
           if (o.kind == VK::kInstance) {
             for (const Value& g : memberOf(o.a, "__getitem__", true, Via::kInferred)) {
               if (g.kind == VK::kBound) addValues(out, returnsOf(g.a, o.a));
@@ -1314,21 +1672,25 @@ class Project {
         for (Index i : x->items) addValues(out, eval(frame, i));
         return out;
       }
-      case ExprKind::kTuple: {
-        Values stored;
-        for (Index i : x->items) {
-          Values vs = eval(frame, i);
-          addValues(stored, vs);
-        }
-        const Expr* first = x->items.empty() ? nullptr : exprAt(frame.file, x->items[0]);
-        if (first != nullptr) referenceStored(frame, stored, x->line, x->column);
+      case ExprKind::kTuple:
+        return containerLiteral(frame, e, *x);
+      case ExprKind::kDict:
+        return dictLiteral(frame, e, *x);
+      case ExprKind::kNumber:
+        return {{VK::kConst, Via::kDirect, intern("i:" + x->name)}};
+      case ExprKind::kYield: {
+        Values vs = eval(frame, x->object);
+        if (x->name == "from") vs = elementsOf(frame, x->object, vs);
+        addValues(frame.yields, vs);
         return {};
       }
       case ExprKind::kStarred:
       case ExprKind::kAwait:
         return eval(frame, x->object);
       case ExprKind::kString:
-        return {};
+        // Short strings are constants (keys, attribute names); long ones are text.
+        if (x->name.size() > 64) return {};
+        return {{VK::kConst, Via::kDirect, intern("s:" + x->name)}};
       case ExprKind::kLambda: {
         std::int32_t def = defOf(frame.file, x->scope);
         const Scope& sc = scopeOf(def);
@@ -1406,15 +1768,32 @@ class Project {
         any = true;
       }
     }
-    if (!any) emitCall(frame, site, cls, via, false);
+    if (any) return;
+    emitCall(frame, site, cls, via, false);
+    std::int32_t base = soleExternalBase(cls);
+    if (base >= 0) {
+      emitExternalEdge(frame, frame.sourceKey,
+                       intern(interned_[static_cast<std::size_t>(base)] + ".__init__"),
+                       EdgeKind::kCalls, site.line, site.column, viaName(via));
+    }
   }
 
   Values evalCall(Frame& frame, Index index, const Expr& call) {
-    Values callees = eval(frame, call.object);
+    // The receiver of a method call is kept for the methods that fill containers.
+    const Expr* calleeExpr = exprAt(frame.file, call.object);
+    Values receivers;
+    Values callees;
+    if (calleeExpr != nullptr && calleeExpr->kind == ExprKind::kAttribute) {
+      receivers = eval(frame, calleeExpr->object);
+      callees = attribute(receivers, calleeExpr->name);
+    } else {
+      callees = eval(frame, call.object);
+    }
     std::vector<Values> args;
     for (Index a : call.items) args.push_back(eval(frame, a));
     std::vector<Values> keywordValues;
     for (const auto& [name, value] : call.keywords) keywordValues.push_back(eval(frame, value));
+    if (!receivers.empty()) containerMethod(receivers, calleeExpr->name, call, args, keywordValues);
     for (const Values& a : args) referenceStored(frame, a, call.line, call.column);
     for (const Values& a : keywordValues) referenceStored(frame, a, call.line, call.column);
 
@@ -1473,6 +1852,7 @@ class Project {
             addValues(result, moduleValue(first->name));
           }
           emitExternalCall(frame, call, c.a, c.via);
+          if (looksLikeClass(name)) addValue(result, {VK::kExternalInstance, Via::kInferred, c.a});
           if (name == "builtins.super") {
             addValues(result, superValue(frame, call, args));
           } else if (name == "builtins.getattr" && call.items.size() >= 2) {
@@ -1494,6 +1874,19 @@ class Project {
     }
     countSite(frame, index, call, resolved);
     return result;
+  }
+
+  // A dotted name outside the project whose last part is written as a class is (`ext.Cls`,
+  // `threading.Thread`; not `os.getcwd`, not a constant `re.IGNORECASE`).
+  static bool looksLikeClass(const std::string& name) {
+    std::size_t dot = name.rfind('.');
+    std::size_t start = dot == std::string::npos ? 0 : dot + 1;
+    if (start >= name.size() || name[start] < 'A' || name[start] > 'Z') return false;
+    if (name.compare(0, 9, "builtins.") == 0) return false;  // exceptions and the like
+    for (std::size_t i = start; i < name.size(); ++i) {
+      if (name[i] >= 'a' && name[i] <= 'z') return true;
+    }
+    return false;
   }
 
   Values superValue(Frame& frame, const Expr& call, const std::vector<Values>& args) {
@@ -1681,17 +2074,33 @@ class Project {
   std::vector<std::vector<bool>> counted_;
   std::vector<Def> defs_;
   std::vector<std::int32_t> defBase_;
+  std::vector<std::int32_t> exprBase_;  // per file: the number of the file's first expression
+  std::int32_t totalExprs_ = 0;
+  // Containers by id: a literal's is its expression's number across the project, a generator's
+  // is totalExprs_ + the function's def.
+  std::unordered_map<std::int32_t, Container> containers_;
+  std::vector<std::int32_t> indexKeys_;  // interned "i:0", "i:1", ...
   std::unordered_map<std::int32_t, ClassInfo> classes_;
   std::unordered_map<std::string, std::int32_t> internIds_;
   std::vector<std::string> interned_;
   std::map<std::tuple<std::int32_t, std::int32_t, std::string>, Values> returnsMemo_;
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
+  // Per function: the parameters some call leaves to their defaults.
+  std::unordered_map<std::int32_t, std::vector<char>> defaultUsed_;
   std::unordered_map<std::int32_t, std::unordered_set<std::string>> overriddenBelow_;
   bool overridesDone_ = false;
   Mode mode_ = Mode::kNamespaces;
   int moduleDepth_ = 0;
   int returnsDepth_ = 0;
-  std::int64_t contextBudget_ = 200000;  // evaluations with one call's arguments, per run
+  // Evaluations with one call's arguments, per pass.
+  static constexpr std::int64_t kContextBudget = 200000;
+  std::int64_t contextBudget_ = kContextBudget;
+  // Values recorded for parameters and instance attributes so far; gathering repeats until a
+  // round adds none (a value passed on through several calls needs a round per call), at most
+  // kGatherRounds times.
+  static constexpr int kGatherRounds = 3;
+  std::int64_t gathered_ = 0;
+  bool unpacking_ = false;  // the tuple being evaluated is unpacked into names at once
 };
 
 }  // namespace

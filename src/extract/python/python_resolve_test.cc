@@ -21,6 +21,7 @@ struct Program {
   std::vector<std::string> edges;            // "KIND source -> target (via)", sorted by the test
   std::vector<std::string> unresolved = {};  // "path:line: callee"
   std::vector<std::string> pythonPath = {};  // -python-path
+  bool external = false;                     // -external
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
@@ -35,6 +36,7 @@ Outcome extractProgram(const Program& program) {
   settings.root = "/nonexistent";
   for (const auto& [path, text] : program.files) settings.allFiles.push_back(path);
   settings.pythonPath = program.pythonPath;
+  settings.external = program.external;
   std::sort(settings.allFiles.begin(), settings.allFiles.end());
   std::unique_ptr<FrontEnd> frontEnd = NewPythonFrontEnd(settings);
   TSParser* parser = ts_parser_new();
@@ -323,6 +325,71 @@ const Program kPrograms[] = {
       "CALLS m.main -> m.build (direct)", "CALLS m.main -> m.A.go (inferred)",
       "CALLS m.main -> m.B.go (inferred)"},
      {"m.py:12: build().go"}},
+    {"ContainersByKey",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\ndef h():\n    pass\n"
+       "def keys():\n    table = {'a': f, 1: g}\n    table[1]()\n"
+       "def replaced():\n    table = {'a': f}\n    table['a'] = h\n    table['a']()\n"
+       "def nested():\n    items = [f, [g]]\n    items[1][0]()\n"
+       "def unknown(k):\n    table = {'a': f, 'b': g}\n    table[k]()\n"
+       "def appended():\n    items = []\n    items.append(h)\n    items[0]()\n"
+       "def sliced():\n    items = [f, g]\n    items[1:][0]()\n"}},
+     {"CALLS m.keys -> m.g (inferred)", "CALLS m.replaced -> m.h (inferred)",
+      "CALLS m.nested -> m.g (inferred)", "CALLS m.unknown -> m.f (inferred)",
+      "CALLS m.unknown -> m.g (inferred)", "CALLS m.appended -> m.h (inferred)",
+      "REFERENCES m.keys -> m.f", "REFERENCES m.keys -> m.g", "REFERENCES m.replaced -> m.f",
+      "REFERENCES m.replaced -> m.h", "REFERENCES m.nested -> m.f", "REFERENCES m.nested -> m.g",
+      "REFERENCES m.unknown -> m.f", "REFERENCES m.unknown -> m.g", "REFERENCES m.appended -> m.h",
+      "REFERENCES m.sliced -> m.f", "REFERENCES m.sliced -> m.g"},
+     {"m.py:26: items[1:][0]"}},
+    {"NestedAndStarredUnpackingByIndex",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\ndef h():\n    pass\n"
+       "def one():\n    a, (b, c) = f, (g, h)\n    c()\n"
+       "def two():\n    first, *rest, last = f, g, h, g\n    rest[1]()\n    last()\n"
+       "def three():\n    pair = g, h\n    x, y = pair\n    y()\n"}},
+     {"CALLS m.one -> m.h (inferred)", "CALLS m.two -> m.h (inferred)",
+      "CALLS m.two -> m.g (inferred)", "CALLS m.three -> m.h (inferred)",
+      "REFERENCES m.three -> m.g", "REFERENCES m.three -> m.h"}},
+    {"ValuesThroughTwoCallsAndDefaults",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\n"
+       "def run(cb=f):\n    cb()\n"
+       "def relay(cb):\n    run(cb)\n"
+       "def later(cb=f):\n    cb()\n"
+       "class Store:\n    def get(self):\n        pass\n"
+       "class Service:\n    def __init__(self, store):\n        self.store = store\n"
+       "    def load(self):\n        self.store.get()\n"
+       "def main():\n    relay(g)\n    later()\n    Service(Store()).load()\n"}},
+     {"CALLS m.run -> m.g (argument)", "CALLS m.relay -> m.run (direct)",
+      "CALLS m.later -> m.f (argument)", "CALLS m.main -> m.relay (direct)",
+      "CALLS m.main -> m.later (direct)", "CALLS m.main -> m.Store (direct)",
+      "CALLS m.main -> m.Service.__init__ (direct)", "CALLS m.main -> m.Service.load (inferred)",
+      "CALLS m.Service.load -> m.Store.get (self)", "REFERENCES m.main -> m.g"}},
+    {"RaiseAndGenerators",
+     {{"m.py",
+       "class Failed(Exception):\n    def __init__(self):\n        pass\n"
+       "def task():\n    pass\n"
+       "def tasks():\n    yield task\n"
+       "def main():\n    for t in tasks():\n        t()\n    raise Failed\n"}},
+     {"CALLS m.main -> m.tasks (direct)", "CALLS m.main -> m.task (inferred)",
+      "CALLS m.main -> m.Failed.__init__ (direct)"}},
+    {"OutsideBasesInstancesAndBuiltinTypes",
+     {{"m.py",
+       "from ext import Base, Client\n"
+       "class Local(Base):\n    def run(self):\n        self.helper()\n"
+       "def main():\n    Local()\n    c = Client()\n    c.send()\n"
+       "    ' '.join([])\n    {}.items()\n"}},
+     {"INHERITS m.Local -> external:ext.Base", "CALLS m.main -> m.Local (direct)",
+      "CALLS m.main -> external:ext.Base.__init__ (direct)",
+      "CALLS m.Local.run -> external:ext.Base.helper (self)",
+      "CALLS m.main -> external:ext.Client (import)",
+      "CALLS m.main -> external:ext.Client.send (inferred)",
+      "CALLS m.main -> external:builtins.str.join (direct)",
+      "CALLS m.main -> external:builtins.dict.items (inferred)"},
+     {},
+     {},
+     true},
     {"ParameterShadowsGlobal",
      {{"m.py", "def f():\n    pass\ndef main(f):\n    f()\n"}},
      {},
