@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Type {
   bool Primitive() const;
 };
 
+// One of the methods every object has (java.lang.Object's).
+bool ObjectMethod(std::string_view name);
+
 struct ClassInfo {
   std::int32_t file = -1;   // index into Project::files
   std::int32_t local = -1;  // index into that file's classes
@@ -38,7 +42,15 @@ struct ClassInfo {
   std::unordered_map<std::string, std::int32_t> members;  // member type simple name -> class
   std::unordered_map<std::string, std::vector<std::int32_t>> methods;  // name -> methods
   std::vector<std::int32_t> constructors;
+  std::vector<std::int32_t> subclasses;  // the project classes naming this one as superclass
+  std::string package;
+  std::string sam;  // an interface's single abstract method; empty when it has none or several
   bool sharedId = false;  // another file defines a class with this id too
+  bool isPublic = false;  // it and every class around it are public
+  bool isFinal = false;   // final, an enum, a record, or local or anonymous
+  // An interface some project class implements, or that a lambda or method reference is
+  // declared as.
+  bool implemented = false;
   bool Interface() const { return kind == "interface" || kind == "annotation"; }
 };
 
@@ -50,6 +62,8 @@ struct MethodInfo {
   bool varargs = false;
   bool isStatic = false;
   bool isPrivate = false;
+  bool isPublic = false;
+  bool isAbstract = false;
   bool isConstructor = false;
 };
 
@@ -93,9 +107,15 @@ class Project {
   // True when `a` and `b` take the same parameters (type variables match anything), so one
   // overrides the other.
   bool SameParameters(const MethodInfo& a, const MethodInfo& b) const;
+  // The implementations a subclass written outside the project could give the abstract
+  // interface method `m` when no project class implements its interface: each public method of
+  // the same signature that an accessible, non-final project class declares or inherits, for a
+  // class `X extends C implements I` to take.
+  std::vector<std::int32_t> SignatureImplementations(std::int32_t m) const;
 
  private:
   Type resolveType(const std::string& written, const Place& at, int depth) const;
+  std::string singleAbstractMethod(std::int32_t cls) const;
   std::int32_t memberType(std::int32_t cls, const std::string& simple) const;
   bool typeParameter(const std::string& simple, const Place& at, std::string& bound,
                      Place& boundPlace) const;
@@ -106,6 +126,8 @@ class Project {
   std::unordered_map<std::string, std::vector<std::int32_t>> byCanonical_;
   std::unordered_map<std::string, bool> packages_;
   std::vector<std::string> roots_;  // each file's source root
+  // name -> the public instance methods with a body of classes that may be extended
+  std::unordered_map<std::string, std::vector<std::int32_t>> concreteByName_;
 };
 
 }  // namespace corvane::extract::java
