@@ -43,17 +43,16 @@ bool isTypeNode(std::string_view t) {
 }
 
 // A type as the id writes it: no type arguments, no annotations, no whitespace
-// ("Map.Entry<K, V> []" -> "Map.Entry[]").
-std::string eraseType(std::string_view written) {
+// ("Map.Entry<K, V> []" -> "Map.Entry[]"); with `keepArguments`, "Map.Entry<K,V>[]".
+std::string eraseType(std::string_view written, bool keepArguments = false) {
   std::string out;
   int depth = 0;
   for (std::size_t i = 0; i < written.size(); ++i) {
     char c = written[i];
-    if (c == '<') {
-      ++depth;
-    } else if (c == '>') {
-      if (depth > 0) --depth;
-    } else if (depth > 0 || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+    if (c == '<' || c == '>') {
+      depth += c == '<' ? 1 : (depth > 0 ? -1 : 0);
+      if (keepArguments) out += c;
+    } else if ((depth > 0 && !keepArguments) || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       continue;
     } else if (c == '@') {  // a type annotation: "@NonNull String"
       while (i + 1 < written.size() && written[i + 1] != ' ' && written[i + 1] != '\n') ++i;
@@ -99,6 +98,9 @@ class Collector {
     return file_.text.substr(ts_node_start_byte(n), ts_node_end_byte(n) - ts_node_start_byte(n));
   }
   std::string typeOf(TSNode n) const { return ts_node_is_null(n) ? "" : eraseType(textOf(n)); }
+  std::string genericTypeOf(TSNode n) const {
+    return ts_node_is_null(n) ? "" : eraseType(textOf(n), true);
+  }
 
   bool tooDeep(TSNode node, int depth) {
     if (depth <= kMaxDepth) return false;
@@ -247,7 +249,7 @@ class Collector {
     }
     std::vector<std::string> params;
     if (c.kind == "record") {
-      for (const auto& [name, fieldType] : c.fields) params.push_back(fieldType);
+      for (const auto& [name, fieldType] : c.fields) params.push_back(eraseType(fieldType));
     }
     std::int32_t b = newBody(ci, Body::kConstructor, "<init>", at);
     Body& body = out_.bodies[static_cast<std::size_t>(b)];
@@ -358,26 +360,29 @@ class Collector {
     ForEachNamedChild(params, [&](TSNode p) {
       std::string_view t = type(p);
       std::string paramType, name;
+      std::string localType;
       if (t == "formal_parameter") {
         paramType = typeOf(field(p, "type"));
+        localType = genericTypeOf(field(p, "type"));
         if (TSNode dims = field(p, "dimensions"); !ts_node_is_null(dims)) {
           paramType += eraseType(textOf(dims));
+          localType += eraseType(textOf(dims));
         }
         name = std::string(textOf(field(p, "name")));
       } else if (t == "spread_parameter") {
         ForEachNamedChild(p, [&](TSNode c) {
-          if (isTypeNode(type(c))) paramType = typeOf(c);
+          if (isTypeNode(type(c))) paramType = typeOf(c), localType = genericTypeOf(c);
           if (type(c) == "variable_declarator") name = std::string(textOf(field(c, "name")));
         });
         body.varargs = true;
         body.paramTypes.push_back(paramType + "...");
-        body.locals.push_back({name, paramType + "[]", -1, from, to});
+        body.locals.push_back({name, localType + "[]", -1, from, to});
         return;
       } else {
         return;  // the receiver parameter "Foo this" is not a parameter
       }
       body.paramTypes.push_back(paramType);
-      body.locals.push_back({name, paramType, -1, from, to});
+      body.locals.push_back({name, localType, -1, from, to});
     });
   }
 
@@ -393,7 +398,7 @@ class Collector {
       body.isPublic = mods.isPublic || (inInterface(ci) && !mods.isPrivate);
       body.isAbstract = mods.isAbstract || ts_node_is_null(code);
       body.typeParams = typeParamsOf(m);
-      body.returnType = typeOf(field(m, "type"));
+      body.returnType = genericTypeOf(field(m, "type"));
       if (TSNode dims = field(m, "dimensions"); !ts_node_is_null(dims)) {
         body.returnType += eraseType(textOf(dims));
       }
@@ -416,7 +421,7 @@ class Collector {
         parameters(params, body, ts_node_start_byte(m), ts_node_end_byte(m));
       } else if (type(m) == "compact_constructor_declaration") {
         for (const auto& [name, fieldType] : out_.classes[static_cast<std::size_t>(ci)].fields) {
-          body.paramTypes.push_back(fieldType);
+          body.paramTypes.push_back(eraseType(fieldType));
           body.locals.push_back({name, fieldType, -1, ts_node_start_byte(m), ts_node_end_byte(m)});
         }
       }
@@ -429,7 +434,7 @@ class Collector {
     Modifiers mods = modifiersOf(m);
     ClassDecl& c = out_.classes[static_cast<std::size_t>(ci)];
     bool isStatic = mods.isStatic || c.kind == "interface" || c.kind == "annotation";
-    std::string fieldType = typeOf(field(m, "type"));
+    std::string fieldType = genericTypeOf(field(m, "type"));
     ForEachNamedChild(m, [&](TSNode d) {
       if (type(d) != "variable_declarator") return;
       std::string t = fieldType;
@@ -532,7 +537,7 @@ class Collector {
     if (isClassLike(t)) {
       declareClass(n, out_.bodies[static_cast<std::size_t>(body)].cls, body, depth + 1);
     } else if (t == "local_variable_declaration") {
-      std::string localType = typeOf(field(n, "type"));
+      std::string localType = genericTypeOf(field(n, "type"));
       ForEachNamedChild(n, [&](TSNode d) {
         if (type(d) != "variable_declarator") return;
         std::string dt = localType;
@@ -547,9 +552,10 @@ class Collector {
       });
     } else if (t == "enhanced_for_statement") {
       std::int32_t value = expr(field(n, "value"), body, depth + 1);
-      std::string localType = typeOf(field(n, "type"));
-      addLocal(body, std::string(textOf(field(n, "name"))), localType,
-               localType == "var" ? -1 : value, ts_node_start_byte(n), ts_node_end_byte(n));
+      std::string localType = genericTypeOf(field(n, "type"));
+      addLocal(body, std::string(textOf(field(n, "name"))), localType, value, ts_node_start_byte(n),
+               ts_node_end_byte(n));
+      out_.bodies[static_cast<std::size_t>(body)].locals.back().element = true;
       TSNode code = field(n, "body");
       if (!ts_node_is_null(code)) visit(code, body, depth + 1);
     } else if (t == "catch_formal_parameter") {
@@ -567,7 +573,7 @@ class Collector {
       std::int32_t init = ts_node_is_null(value) ? -1 : expr(value, body, depth + 1);
       TSNode name = field(n, "name");
       if (!ts_node_is_null(name)) {
-        addLocal(body, std::string(textOf(name)), typeOf(field(n, "type")), init,
+        addLocal(body, std::string(textOf(name)), genericTypeOf(field(n, "type")), init,
                  ts_node_end_byte(n), ts_node_end_byte(ts_node_parent(ts_node_parent(n))));
       } else {
         visitChildren(n, body, depth);
@@ -711,8 +717,8 @@ class Collector {
     }
     if (t == "object_creation_expression") {
       Expr e = site(Expr::kNew, n, body);
-      e.name = typeOf(field(n, "type"));
-      e.text = "new " + e.name;
+      e.name = genericTypeOf(field(n, "type"));
+      e.text = "new " + typeOf(field(n, "type"));
       // "outer.new Inner()": the first child is the outer instance.
       if (ts_node_named_child_count(n) > 0) {
         TSNode first = ts_node_named_child(n, 0);

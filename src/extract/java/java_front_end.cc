@@ -17,6 +17,7 @@
 #include "extract/java/java_front_end.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -81,6 +82,82 @@ std::string libraryReturnType(std::string_view owner, std::string_view name) {
     }
   }
   return "";
+}
+
+template <std::size_t N>
+bool oneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The library's collections of one element type: List<E>, Set<E>, Iterator<E>, ...
+bool libraryCollection(std::string_view type) {
+  static const std::array<std::string_view, 27> kNames = {"Iterable",
+                                                          "Collection",
+                                                          "List",
+                                                          "ArrayList",
+                                                          "LinkedList",
+                                                          "Set",
+                                                          "HashSet",
+                                                          "LinkedHashSet",
+                                                          "TreeSet",
+                                                          "SortedSet",
+                                                          "NavigableSet",
+                                                          "Queue",
+                                                          "Deque",
+                                                          "ArrayDeque",
+                                                          "PriorityQueue",
+                                                          "Stack",
+                                                          "Vector",
+                                                          "Iterator",
+                                                          "ListIterator",
+                                                          "Enumeration",
+                                                          "BlockingQueue",
+                                                          "LinkedBlockingQueue",
+                                                          "ArrayBlockingQueue",
+                                                          "ConcurrentLinkedQueue",
+                                                          "ConcurrentLinkedDeque",
+                                                          "CopyOnWriteArrayList",
+                                                          "CopyOnWriteArraySet"};
+  return (type.substr(0, 10) == "java.util." || type == "java.lang.Iterable") &&
+         oneOf(lastSegment(type), kNames);
+}
+
+// Which of its type arguments a library method returns: List<E>.get gives E, Map<K,V>.get V,
+// Optional<T>.orElse T, Supplier<T>.get T; -1 when it returns none of them.
+int libraryTypeArgument(std::string_view type, std::string_view method, std::size_t arity) {
+  static const std::array<std::string_view, 30> kElementMethods = {
+      "get",         "getFirst",    "getLast", "removeFirst", "removeLast", "next",
+      "previous",    "nextElement", "peek",    "peekFirst",   "peekLast",   "poll",
+      "pollFirst",   "pollLast",    "pop",     "element",     "first",      "last",
+      "floor",       "ceiling",     "higher",  "lower",       "orElse",     "orElseGet",
+      "orElseThrow", "join",        "take",    "set",         "getAndSet",  "call"};
+  static const std::array<std::string_view, 11> kMaps = {
+      "Map",       "HashMap",      "LinkedHashMap",     "TreeMap",
+      "SortedMap", "NavigableMap", "ConcurrentHashMap", "ConcurrentMap",
+      "Hashtable", "WeakHashMap",  "IdentityHashMap"};
+  static const std::array<std::string_view, 9> kValueMethods = {
+      "get",     "getOrDefault",    "put",     "remove", "putIfAbsent",
+      "replace", "computeIfAbsent", "compute", "merge"};
+  static const std::array<std::string_view, 7> kOneElement = {
+      "Optional",        "Future",   "CompletableFuture", "ThreadLocal",
+      "AtomicReference", "Supplier", "Callable"};
+  std::string_view simple = lastSegment(type);
+  if (type.substr(0, 5) != "java.") return -1;
+  if (libraryCollection(type) || oneOf(simple, kOneElement)) {
+    return oneOf(method, kElementMethods) ? 0 : -1;
+  }
+  if (oneOf(simple, kMaps) && arity == 2) {
+    if (oneOf(method, kValueMethods)) return 1;
+    if (method == "firstKey" || method == "lastKey") return 0;
+  }
+  if (simple == "Entry" || simple == "Map.Entry") {
+    return method == "getKey" ? 0 : method == "getValue" || method == "setValue" ? 1 : -1;
+  }
+  if (method == "apply" && (simple == "Function" || simple == "BiFunction")) {
+    return static_cast<int>(arity) - 1;
+  }
+  if (method == "apply" && (simple == "UnaryOperator" || simple == "BinaryOperator")) return 0;
+  return -1;
 }
 
 // The single abstract method of the library's functional interfaces that code passes functions
@@ -461,7 +538,8 @@ class Resolver {
     for (std::int32_t sm : p_.MethodsNamed(t.cls, info(t.cls).sam)) {
       if (!method(sm).isAbstract || !info(method(sm).cls).Interface()) continue;
       for (std::int32_t fn : fns) {
-        addRefFrom(sm, fn, EdgeKind::kDispatches, line, column, "functional", dynamic);
+        if (fn != sm)
+          addRefFrom(sm, fn, EdgeKind::kDispatches, line, column, "functional", dynamic);
       }
     }
   }
@@ -578,6 +656,18 @@ class Resolver {
   // A local's type: as declared, from the initialiser for "var", and the class created for a
   // local never assigned after `T x = new C(...)`.
   Type localType(const Local& l, std::int32_t b, int depth) {
+    if (l.element && l.type == "var") {
+      // `for (var x : xs)`: an element of an array or of a List<E>-like collection.
+      Type of = value(l.init, depth + 1).type;
+      if (of.dims > 0) {
+        --of.dims;
+        of.args.clear();
+        return of;
+      }
+      if (of.cls < 0 && libraryCollection(of.name) && of.args.size() == 1) return of.args[0];
+      return Type{};
+    }
+    if (l.element) return p_.ResolveType(l.type, Place{fi_, body(b).cls, b});
     if (l.type == "var" || l.type.empty()) {
       return l.init >= 0 && l.type == "var" ? value(l.init, depth + 1).type : Type{};
     }
@@ -794,15 +884,47 @@ class Resolver {
     }
     if (!call.external.empty()) {
       std::size_t dot = call.external.rfind('.');
-      std::string t = libraryReturnType(std::string_view(call.external).substr(0, dot), e.name);
-      return t.empty() ? Value{} : instance(Type{-1, t, 0, false});
+      std::string_view owner = std::string_view(call.external).substr(0, dot);
+      std::string t = libraryReturnType(owner, e.name);
+      if (!t.empty()) return instance(Type{-1, t, 0, false});
+      // A type argument of the receiver's type: list.get(0) of a List<Repo> is a Repo.
+      if (e.object < 0) return Value{};
+      Type receiver = value(e.object, depth + 1).type;
+      if (receiver.cls >= 0 || receiver.dims > 0) return Value{};
+      int k = libraryTypeArgument(receiver.name, e.name, receiver.args.size());
+      if (k >= 0 && static_cast<std::size_t>(k) < receiver.args.size()) {
+        return instance(receiver.args[static_cast<std::size_t>(k)]);
+      }
+      if (libraryCollection(receiver.name) && receiver.args.size() == 1 &&
+          (e.name == "iterator" || e.name == "listIterator")) {
+        Type iterator{-1, "java.util.Iterator", 0, false};
+        iterator.args = receiver.args;
+        return instance(iterator);
+      }
+      return Value{};
     }
     if (call.targets.empty()) return Value{};
     const MethodInfo& m = method(call.targets.front());
     const ClassInfo& owner = info(m.cls);
     const JavaFile& file = *p_.files[static_cast<std::size_t>(owner.file)];
     const Body& b = file.bodies[static_cast<std::size_t>(m.body)];
-    return instance(p_.ResolveType(b.returnType, Place{owner.file, b.cls, m.body}));
+    Type returned = p_.ResolveType(b.returnType, Place{owner.file, b.cls, m.body});
+    // A type parameter of the receiver's class: box.get() of a Box<Repo> is a Repo.
+    if (returned.typeVariable && returned.dims == 0 && e.object >= 0) {
+      Type receiver = value(e.object, depth + 1).type;
+      const ClassDecl& od = file.classes[static_cast<std::size_t>(owner.local)];
+      bool ownParameter =
+          std::any_of(b.typeParams.begin(), b.typeParams.end(),
+                      [&](const java::TypeParam& p) { return p.name == b.returnType; });
+      for (std::size_t k = 0; receiver.cls == m.cls && !ownParameter && k < od.typeParams.size();
+           ++k) {
+        if (od.typeParams[k].name == b.returnType && k < receiver.args.size() &&
+            receiver.args[k].Known()) {
+          return instance(receiver.args[k]);
+        }
+      }
+    }
+    return instance(returned);
   }
 
   // --- calls --------------------------------------------------------------------------------

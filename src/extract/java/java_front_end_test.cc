@@ -415,8 +415,9 @@ std::vector<Case> cases() {
           "interface Quiet { void hush(); }\n"
           "interface Used { void go(); }\n"
           "class Impl implements Used { public void go() {} }\n"
-          "public class Button { public void fire() {} public void hush() {} public void go() {} "
-          "}\n"
+          "@interface Tag { String label(); }\n"
+          "public class Button { public void fire() {} public void hush() {} public void go() {}\n"
+          "  public String label() { return \"\"; } }\n"
           "final class Sealed { public void fire() {} }\n"
           "class Near { public void fire() {} void hush(int loud) {} }\n"},
          {"t/Far.java",
@@ -433,6 +434,46 @@ std::vector<Case> cases() {
        "s.Used.go() -> s.Impl.go() DISPATCHES\n"
        "t.Open -> t.Hidden INHERITS\n"
        "t.Open.<init>() -> t.Hidden.<init>() CALLS implicit\n"},
+      {"OneLevelOfTypeArguments",
+       {{{"g/Use.java",
+          "package g;\n"
+          "import java.util.*;\n"
+          "import java.util.function.Supplier;\n"
+          "class Repo { void a() {} void b() {} void c() {} void d() {} void e() {} void f() {}\n"
+          "  void g() {} void h() {} void i() {} void j() {} void k() {} void z() {} }\n"
+          "class Box<T> { T item; T get() { return item; } <U> U cast() { return null; } }\n"
+          "class Use {\n"
+          "  List<Repo> field;\n"
+          "  Map<String, Repo> byName;\n"
+          "  void run(List<Repo> repos, Map<String, Repo> m, Optional<? extends Repo> maybe,\n"
+          "           Box<Repo> box, Supplier<Repo> s, List<?> anything, Repo[] array) {\n"
+          "    repos.get(0).a();\n"
+          "    field.get(0).b();\n"
+          "    m.get(\"a\").c();\n"
+          "    byName.getOrDefault(\"b\", null).d();\n"
+          "    maybe.orElse(null).e();\n"
+          "    box.get().f();\n"
+          "    s.get().g();\n"
+          "    repos.iterator().next().h();\n"
+          "    for (var r : repos) r.i();\n"
+          "    for (var r : array) r.j();\n"
+          "    var made = new ArrayList<Repo>(); made.get(0).k();\n"
+          "    anything.get(0).z(); box.<Repo>cast().z(); m.keySet().iterator().next().z();\n"
+          "  }\n"
+          "}\n"}}},
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Box.cast() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Box.get() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.a() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.b() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.c() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.d() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.e() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.f() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.g() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.h() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.i() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.j() CALLS type\n"
+       "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.k() CALLS type\n"},
       {"SameClassInTwoModulesKeptApart",
        {{{"a/src/main/java/x/Util.java",
           "package x;\npublic class Util { public static void go() {} }\n"},

@@ -285,7 +285,10 @@ std::vector<std::int32_t> Project::SignatureImplementations(std::int32_t m) cons
   std::vector<std::int32_t> found;
   const MethodInfo& mi = methods[static_cast<std::size_t>(m)];
   const ClassInfo& owner = classes[static_cast<std::size_t>(mi.cls)];
-  if (!owner.Interface() || owner.implemented || mi.isStatic || !mi.isAbstract) return found;
+  // An annotation's elements are implemented by the JVM, not by classes.
+  if (owner.kind != "interface" || owner.implemented || mi.isStatic || !mi.isAbstract) {
+    return found;
+  }
   const Body& body =
       files[static_cast<std::size_t>(owner.file)]->bodies[static_cast<std::size_t>(mi.body)];
   auto it = concreteByName_.find(body.name);
@@ -417,6 +420,42 @@ Type Project::ResolveType(const std::string& written, const Place& at) const {
 }
 
 Type Project::resolveType(const std::string& written, const Place& at, int depth) const {
+  if (written.find('<') == std::string::npos) return resolveErased(written, at, depth);
+  // The erased name, and the arguments of the last argument list ("Outer<A>.Inner<B>": B).
+  std::string erased, current;
+  std::vector<std::string> args;
+  int level = 0;
+  for (char c : written) {
+    if (c == '<') {
+      if (level++ == 0) {
+        args.clear();
+        current.clear();
+        continue;
+      }
+    } else if (c == '>') {
+      if (level > 0 && --level == 0) {
+        args.push_back(current);
+        continue;
+      }
+    } else if (c == ',' && level == 1) {
+      args.push_back(current);
+      current.clear();
+      continue;
+    }
+    (level == 0 ? erased : current) += c;
+  }
+  Type t = resolveErased(erased, at, depth);
+  if (depth > 0) return t;
+  for (std::string& arg : args) {
+    if (arg.rfind("?extends", 0) == 0) arg.erase(0, 8);
+    Type a = arg.empty() || arg[0] == '?' ? Type{} : resolveType(arg, at, depth + 1);
+    a.args.clear();
+    t.args.push_back(std::move(a));
+  }
+  return t;
+}
+
+Type Project::resolveErased(const std::string& written, const Place& at, int depth) const {
   Type t;
   if (depth > kMaxTypeDepth || at.file < 0) return t;
   std::string name = written;

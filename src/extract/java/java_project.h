@@ -23,6 +23,9 @@ struct Type {
   std::string name;
   int dims = 0;
   bool typeVariable = false;  // a type parameter, resolved to its bound
+  // The type arguments as written ("List<Repo>": Repo), one level deep: an argument carries no
+  // arguments of its own. A wildcard `? extends T` is T; `?` and `? super T` are unknown.
+  std::vector<Type> args = {};
   bool Known() const { return !name.empty(); }
   bool Primitive() const;
 };
@@ -87,7 +90,8 @@ class Project {
   std::vector<std::vector<std::int32_t>> classOf;   // [file][local class] -> class
   std::vector<std::vector<std::int32_t>> methodOf;  // [file][body] -> method
 
-  // The type `written` names at `at` ("List<String>[]", "Map.Entry", "com.acme.Cache").
+  // The type `written` names at `at` ("List<String>[]", "Map.Entry", "com.acme.Cache"), with
+  // its type arguments.
   Type ResolveType(const std::string& written, const Place& at) const;
   // The project class named by a canonical name, preferring the copy in `file`'s source root
   // when two modules define it; -1 when none.
@@ -115,6 +119,7 @@ class Project {
 
  private:
   Type resolveType(const std::string& written, const Place& at, int depth) const;
+  Type resolveErased(const std::string& written, const Place& at, int depth) const;
   std::string singleAbstractMethod(std::int32_t cls) const;
   std::int32_t memberType(std::int32_t cls, const std::string& simple) const;
   bool typeParameter(const std::string& simple, const Place& at, std::string& bound,

@@ -26,13 +26,14 @@ struct TypeParam {
 
 struct Local {
   std::string name;
-  std::string type;        // as written; "var" takes the type of `init`
+  std::string type;        // as written, with type arguments; "var" takes the type of `init`
   std::int32_t init = -1;  // the initialiser's expression
   std::uint32_t from = 0;  // visible from this byte ...
   std::uint32_t to = 0;    // ... to this one
   // A name narrowed by a test that guards this range (`if (o instanceof T)`): `type` is T, and
   // the declaration it narrows is looked up past this one.
   bool narrows = false;
+  bool element = false;  // `for (var x : init)`: an element of `init`
 };
 
 // A call on a parameter (`f.accept(x)` in a method taking `Consumer<T> f`): where a function
@@ -50,7 +51,7 @@ struct Body {
   std::int32_t cls = -1;  // index into JavaFile::classes
   std::string name;       // "<init>" for constructors, "<clinit>" for static initialisers
   std::vector<std::string> paramTypes;  // as written, "String..." for varargs
-  std::string returnType;
+  std::string returnType;               // with type arguments
   std::vector<TypeParam> typeParams;
   std::vector<Local> locals;  // parameters first (visible in the whole body)
   std::vector<std::string> annotations;
@@ -79,7 +80,8 @@ struct ClassDecl {
   std::string superclass;           // as written; for an anonymous class, the type it extends
   std::vector<std::string> interfaces;
   std::vector<TypeParam> typeParams;
-  std::vector<std::pair<std::string, std::string>> fields;  // name, type as written
+  // name, type as written (with type arguments, but a record's components erased)
+  std::vector<std::pair<std::string, std::string>> fields;
   std::vector<std::int32_t> bodies;
   std::vector<std::string> annotations;
   std::int64_t line = 0, endLine = 0;
