@@ -941,6 +941,12 @@ class Resolver {
   std::vector<Type> argumentTypes(const Expr& e, int depth) {
     std::vector<Type> types;
     for (std::int32_t a : e.args) {
+      if (heldFunction(a) >= 0) {
+        Type function;
+        function.function = true;
+        types.push_back(std::move(function));
+        continue;
+      }
       Value v = value(a, depth + 1);
       // A library type known only by its simple name tells nothing about overloads.
       bool vague = v.type.cls < 0 && !v.type.Primitive() && v.type.name != "null" &&

@@ -621,6 +621,15 @@ std::vector<std::int32_t> Project::MethodsNamed(std::int32_t cls, const std::str
 }
 
 bool Project::Assignable(const Type& from, const Type& to, bool boxing) const {
+  if (from.function && to.Known()) {
+    // A lambda or method reference needs a functional interface.
+    if (to.dims > 0 || to.Primitive()) return false;
+    if (to.cls >= 0) return classes[static_cast<std::size_t>(to.cls)].kind == "interface";
+    return to.name != "java.lang.Object" && to.name != "java.lang.String" &&
+           to.name != "java.lang.Number" && to.name != "java.lang.CharSequence" &&
+           std::none_of(kPrimitives.begin(), kPrimitives.end(),
+                        [&](std::string_view p) { return boxOf(p) == to.name; });
+  }
   if (!from.Known() || !to.Known()) return true;
   if (from.name == "null") return !to.Primitive();
   if (from.dims != to.dims) {

@@ -26,6 +26,7 @@ struct Type {
   // The type arguments as written ("List<Repo>": Repo), one level deep: an argument carries no
   // arguments of its own. A wildcard `? extends T` is T; `?` and `? super T` are unknown.
   std::vector<Type> args = {};
+  bool function = false;  // a lambda or method reference: of an interface type not yet known
   bool Known() const { return !name.empty(); }
   bool Primitive() const;
 };
