@@ -10,6 +10,7 @@
 // after the constant ("Op.PLUS").
 #include "extract/java/java_collect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -42,17 +43,16 @@ bool isTypeNode(std::string_view t) {
 }
 
 // A type as the id writes it: no type arguments, no annotations, no whitespace
-// ("Map.Entry<K, V> []" -> "Map.Entry[]").
-std::string eraseType(std::string_view written) {
+// ("Map.Entry<K, V> []" -> "Map.Entry[]"); with `keepArguments`, "Map.Entry<K,V>[]".
+std::string eraseType(std::string_view written, bool keepArguments = false) {
   std::string out;
   int depth = 0;
   for (std::size_t i = 0; i < written.size(); ++i) {
     char c = written[i];
-    if (c == '<') {
-      ++depth;
-    } else if (c == '>') {
-      if (depth > 0) --depth;
-    } else if (depth > 0 || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+    if (c == '<' || c == '>') {
+      depth += c == '<' ? 1 : (depth > 0 ? -1 : 0);
+      if (keepArguments) out += c;
+    } else if ((depth > 0 && !keepArguments) || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       continue;
     } else if (c == '@') {  // a type annotation: "@NonNull String"
       while (i + 1 < written.size() && written[i + 1] != ' ' && written[i + 1] != '\n') ++i;
@@ -98,6 +98,9 @@ class Collector {
     return file_.text.substr(ts_node_start_byte(n), ts_node_end_byte(n) - ts_node_start_byte(n));
   }
   std::string typeOf(TSNode n) const { return ts_node_is_null(n) ? "" : eraseType(textOf(n)); }
+  std::string genericTypeOf(TSNode n) const {
+    return ts_node_is_null(n) ? "" : eraseType(textOf(n), true);
+  }
 
   bool tooDeep(TSNode node, int depth) {
     if (depth <= kMaxDepth) return false;
@@ -110,6 +113,7 @@ class Collector {
   // Modifiers: the keywords present and the annotations' names.
   struct Modifiers {
     bool isStatic = false, isAbstract = false, isPrivate = false, isDefault = false;
+    bool isPublic = false, isFinal = false;
     std::vector<std::string> annotations;
   };
   Modifiers modifiersOf(TSNode decl) {
@@ -126,6 +130,8 @@ class Collector {
         if (t == "abstract") m.isAbstract = true;
         if (t == "private") m.isPrivate = true;
         if (t == "default") m.isDefault = true;
+        if (t == "public") m.isPublic = true;
+        if (t == "final") m.isFinal = true;
         if (t == "marker_annotation" || t == "annotation") {
           m.annotations.push_back(eraseType(textOf(field(c, "name"))));
         }
@@ -151,6 +157,11 @@ class Collector {
       params.push_back(std::move(tp));
     });
     return params;
+  }
+
+  bool inInterface(std::int32_t cls) const {
+    const std::string& kind = out_.classes[static_cast<std::size_t>(cls)].kind;
+    return kind == "interface" || kind == "annotation";
   }
 
   std::int32_t newBody(std::int32_t cls, Body::Kind kind, std::string name, TSNode at) {
@@ -197,6 +208,8 @@ class Collector {
     Modifiers mods = modifiersOf(node);
     c.annotations = mods.annotations;
     c.isStatic = mods.isStatic || c.kind != "class" || outer < 0;
+    c.isFinal = mods.isFinal || c.kind == "enum" || c.kind == "record";
+    c.isPublic = mods.isPublic || (outer >= 0 && body < 0 && inInterface(outer));
     if (outer < 0) {
       c.name = c.canonical = c.simple;
     } else if (body >= 0) {
@@ -236,7 +249,7 @@ class Collector {
     }
     std::vector<std::string> params;
     if (c.kind == "record") {
-      for (const auto& [name, fieldType] : c.fields) params.push_back(fieldType);
+      for (const auto& [name, fieldType] : c.fields) params.push_back(eraseType(fieldType));
     }
     std::int32_t b = newBody(ci, Body::kConstructor, "<init>", at);
     Body& body = out_.bodies[static_cast<std::size_t>(b)];
@@ -347,26 +360,29 @@ class Collector {
     ForEachNamedChild(params, [&](TSNode p) {
       std::string_view t = type(p);
       std::string paramType, name;
+      std::string localType;
       if (t == "formal_parameter") {
         paramType = typeOf(field(p, "type"));
+        localType = genericTypeOf(field(p, "type"));
         if (TSNode dims = field(p, "dimensions"); !ts_node_is_null(dims)) {
           paramType += eraseType(textOf(dims));
+          localType += eraseType(textOf(dims));
         }
         name = std::string(textOf(field(p, "name")));
       } else if (t == "spread_parameter") {
         ForEachNamedChild(p, [&](TSNode c) {
-          if (isTypeNode(type(c))) paramType = typeOf(c);
+          if (isTypeNode(type(c))) paramType = typeOf(c), localType = genericTypeOf(c);
           if (type(c) == "variable_declarator") name = std::string(textOf(field(c, "name")));
         });
         body.varargs = true;
         body.paramTypes.push_back(paramType + "...");
-        body.locals.push_back({name, paramType + "[]", -1, from, to});
+        body.locals.push_back({name, localType + "[]", -1, from, to});
         return;
       } else {
         return;  // the receiver parameter "Foo this" is not a parameter
       }
       body.paramTypes.push_back(paramType);
-      body.locals.push_back({name, paramType, -1, from, to});
+      body.locals.push_back({name, localType, -1, from, to});
     });
   }
 
@@ -379,9 +395,10 @@ class Collector {
       body.annotations = mods.annotations;
       body.isStatic = mods.isStatic;
       body.isPrivate = mods.isPrivate;
+      body.isPublic = mods.isPublic || (inInterface(ci) && !mods.isPrivate);
       body.isAbstract = mods.isAbstract || ts_node_is_null(code);
       body.typeParams = typeParamsOf(m);
-      body.returnType = typeOf(field(m, "type"));
+      body.returnType = genericTypeOf(field(m, "type"));
       if (TSNode dims = field(m, "dimensions"); !ts_node_is_null(dims)) {
         body.returnType += eraseType(textOf(dims));
       }
@@ -404,7 +421,7 @@ class Collector {
         parameters(params, body, ts_node_start_byte(m), ts_node_end_byte(m));
       } else if (type(m) == "compact_constructor_declaration") {
         for (const auto& [name, fieldType] : out_.classes[static_cast<std::size_t>(ci)].fields) {
-          body.paramTypes.push_back(fieldType);
+          body.paramTypes.push_back(eraseType(fieldType));
           body.locals.push_back({name, fieldType, -1, ts_node_start_byte(m), ts_node_end_byte(m)});
         }
       }
@@ -417,7 +434,7 @@ class Collector {
     Modifiers mods = modifiersOf(m);
     ClassDecl& c = out_.classes[static_cast<std::size_t>(ci)];
     bool isStatic = mods.isStatic || c.kind == "interface" || c.kind == "annotation";
-    std::string fieldType = typeOf(field(m, "type"));
+    std::string fieldType = genericTypeOf(field(m, "type"));
     ForEachNamedChild(m, [&](TSNode d) {
       if (type(d) != "variable_declarator") return;
       std::string t = fieldType;
@@ -427,7 +444,10 @@ class Collector {
       out_.classes[static_cast<std::size_t>(ci)].fields.emplace_back(
           std::string(textOf(field(d, "name"))), t);
       TSNode value = field(d, "value");
-      if (!ts_node_is_null(value)) expr(value, initBody(ci, isStatic, m), depth + 1);
+      if (!ts_node_is_null(value)) {
+        std::int32_t b = initBody(ci, isStatic, m);
+        setTarget(expr(value, b, depth + 1), t, b);
+      }
     });
   }
 
@@ -448,7 +468,35 @@ class Collector {
   std::int32_t addSite(Expr e) {
     std::int32_t i = add(std::move(e));
     out_.sites.push_back(i);
+    if (!lambdaSites_.empty()) lambdaSites_.back().push_back(i);
     return i;
+  }
+
+  // Records the functional interface a lambda or method reference (or a cast of one) is given
+  // to, as its declaration writes it.
+  void setTarget(std::int32_t i, const std::string& written, std::int32_t body) {
+    if (i < 0 || written.empty() || written == "var") return;
+    Expr& e = out_.exprs[static_cast<std::size_t>(i)];
+    if (e.kind == Expr::kCast) {
+      setTarget(e.object, e.name, body);
+      return;
+    }
+    if ((e.kind != Expr::kLambda && e.kind != Expr::kMethodRef) || !e.target.empty()) return;
+    e.target = written;
+    out_.functionalTargets.emplace_back(written, body);
+  }
+
+  // Notes `p.m(...)` on a parameter `p` of the body (a local cannot shadow a parameter).
+  void noteParamCall(TSNode object, const Expr& call, std::int32_t body) {
+    if (type(object) != "identifier") return;
+    Body& b = out_.bodies[static_cast<std::size_t>(body)];
+    std::string_view name = textOf(object);
+    std::size_t params = std::min(b.paramTypes.size(), b.locals.size());
+    for (std::size_t k = 0; k < params; ++k) {
+      if (b.locals[k].name != name) continue;
+      b.paramCalls.push_back({static_cast<std::int32_t>(k), call.name, call.line, call.column});
+      return;
+    }
   }
 
   void argumentsOf(TSNode n, Expr& e, std::int32_t body, int depth) {
@@ -489,7 +537,7 @@ class Collector {
     if (isClassLike(t)) {
       declareClass(n, out_.bodies[static_cast<std::size_t>(body)].cls, body, depth + 1);
     } else if (t == "local_variable_declaration") {
-      std::string localType = typeOf(field(n, "type"));
+      std::string localType = genericTypeOf(field(n, "type"));
       ForEachNamedChild(n, [&](TSNode d) {
         if (type(d) != "variable_declarator") return;
         std::string dt = localType;
@@ -498,14 +546,16 @@ class Collector {
         }
         TSNode value = field(d, "value");
         std::int32_t init = ts_node_is_null(value) ? -1 : expr(value, body, depth + 1);
+        setTarget(init, dt, body);
         addLocal(body, std::string(textOf(field(d, "name"))), dt, init, ts_node_end_byte(d),
                  blockEnd_);
       });
     } else if (t == "enhanced_for_statement") {
       std::int32_t value = expr(field(n, "value"), body, depth + 1);
-      std::string localType = typeOf(field(n, "type"));
-      addLocal(body, std::string(textOf(field(n, "name"))), localType,
-               localType == "var" ? -1 : value, ts_node_start_byte(n), ts_node_end_byte(n));
+      std::string localType = genericTypeOf(field(n, "type"));
+      addLocal(body, std::string(textOf(field(n, "name"))), localType, value, ts_node_start_byte(n),
+               ts_node_end_byte(n));
+      out_.bodies[static_cast<std::size_t>(body)].locals.back().element = true;
       TSNode code = field(n, "body");
       if (!ts_node_is_null(code)) visit(code, body, depth + 1);
     } else if (t == "catch_formal_parameter") {
@@ -523,11 +573,19 @@ class Collector {
       std::int32_t init = ts_node_is_null(value) ? -1 : expr(value, body, depth + 1);
       TSNode name = field(n, "name");
       if (!ts_node_is_null(name)) {
-        addLocal(body, std::string(textOf(name)), typeOf(field(n, "type")), init,
+        addLocal(body, std::string(textOf(name)), genericTypeOf(field(n, "type")), init,
                  ts_node_end_byte(n), ts_node_end_byte(ts_node_parent(ts_node_parent(n))));
       } else {
         visitChildren(n, body, depth);
       }
+    } else if (t == "return_statement") {
+      std::int32_t value = -1;
+      ForEachNamedChild(n, [&](TSNode c) { value = expr(c, body, depth + 1); });
+      if (lambdaSites_.empty()) {
+        setTarget(value, out_.bodies[static_cast<std::size_t>(body)].returnType, body);
+      }
+    } else if (t == "if_statement") {
+      ifStatement(n, body, depth);
     } else if (t == "block" || t == "constructor_body" || t == "switch_block" ||
                t == "switch_block_statement_group" || t == "switch_rule") {
       std::uint32_t saved = blockEnd_;
@@ -537,6 +595,78 @@ class Collector {
     } else {
       std::int32_t e = expr(n, body, depth + 1);
       (void)e;
+    }
+  }
+
+  // The simple name `n` is, or "" ("o", not "this.o" or "a.b").
+  std::string nameIn(TSNode n) const {
+    return !ts_node_is_null(n) && type(n) == "identifier" ? std::string(textOf(n)) : "";
+  }
+  // The type `T` of a class literal `T.class`, or "".
+  std::string classLiteral(TSNode n) const {
+    if (ts_node_is_null(n) || type(n) != "class_literal" || ts_node_named_child_count(n) == 0) {
+      return "";
+    }
+    return typeOf(ts_node_named_child(n, 0));
+  }
+  // `x.getClass()`: x, or "".
+  std::string getClassOf(TSNode n) const {
+    if (ts_node_is_null(n) || type(n) != "method_invocation" ||
+        textOf(field(n, "name")) != "getClass") {
+      return "";
+    }
+    TSNode args = field(n, "arguments");
+    if (!ts_node_is_null(args) && ts_node_named_child_count(args) > 0) return "";
+    return nameIn(field(n, "object"));
+  }
+
+  // The names a condition proves to be of a type when it holds: `o instanceof T`,
+  // `o.getClass() == T.class`, `T.class.isInstance(o)`, `T.class.isAssignableFrom(o.getClass())`,
+  // and conjunctions of those.
+  void guards(TSNode n, std::vector<std::pair<std::string, std::string>>& out, int depth) const {
+    if (ts_node_is_null(n) || depth > 32) return;
+    std::string_view t = type(n);
+    if (t == "parenthesized_expression" && ts_node_named_child_count(n) == 1) {
+      guards(ts_node_named_child(n, 0), out, depth + 1);
+    } else if (t == "instanceof_expression" && ts_node_is_null(field(n, "name"))) {
+      std::string name = nameIn(field(n, "left"));
+      TSNode right = field(n, "right");
+      if (!name.empty() && !ts_node_is_null(right)) out.emplace_back(name, typeOf(right));
+    } else if (t == "binary_expression") {
+      TSNode op = field(n, "operator");
+      std::string_view o = ts_node_is_null(op) ? "" : type(op);
+      TSNode left = field(n, "left"), right = field(n, "right");
+      if (o == "&&") {
+        guards(left, out, depth + 1);
+        guards(right, out, depth + 1);
+      } else if (o == "==") {
+        std::string name = getClassOf(left), cls = classLiteral(right);
+        if (name.empty()) name = getClassOf(right), cls = classLiteral(left);
+        if (!name.empty() && !cls.empty()) out.emplace_back(name, cls);
+      }
+    } else if (t == "method_invocation") {
+      std::string cls = classLiteral(field(n, "object"));
+      std::string_view method = textOf(field(n, "name"));
+      TSNode args = field(n, "arguments");
+      if (cls.empty() || ts_node_is_null(args) || ts_node_named_child_count(args) != 1) return;
+      TSNode arg = ts_node_named_child(args, 0);
+      std::string name = method == "isInstance"         ? nameIn(arg)
+                         : method == "isAssignableFrom" ? getClassOf(arg)
+                                                        : "";
+      if (!name.empty()) out.emplace_back(name, cls);
+    }
+  }
+
+  void ifStatement(TSNode n, std::int32_t body, int depth) {
+    std::vector<std::pair<std::string, std::string>> narrowed;
+    guards(field(n, "condition"), narrowed, 0);
+    visitChildren(n, body, depth);
+    TSNode consequence = field(n, "consequence");
+    if (ts_node_is_null(consequence)) return;
+    for (auto& [name, narrowedType] : narrowed) {
+      out_.bodies[static_cast<std::size_t>(body)].locals.push_back(
+          {std::move(name), std::move(narrowedType), -1, ts_node_start_byte(consequence),
+           ts_node_end_byte(consequence), true});
     }
   }
 
@@ -581,13 +711,14 @@ class Collector {
       }
       e.name = std::string(textOf(field(n, "name")));
       e.text = calleeText(n);
+      if (!ts_node_is_null(object)) noteParamCall(object, e, body);
       argumentsOf(n, e, body, depth);
       return addSite(std::move(e));
     }
     if (t == "object_creation_expression") {
       Expr e = site(Expr::kNew, n, body);
-      e.name = typeOf(field(n, "type"));
-      e.text = "new " + e.name;
+      e.name = genericTypeOf(field(n, "type"));
+      e.text = "new " + typeOf(field(n, "type"));
       // "outer.new Inner()": the first child is the outer instance.
       if (ts_node_named_child_count(n) > 0) {
         TSNode first = ts_node_named_child(n, 0);
@@ -658,6 +789,7 @@ class Collector {
       Expr e = site(Expr::kCast, n, body);
       e.name = typeOf(field(n, "type"));
       e.object = expr(field(n, "value"), body, depth + 1);
+      setTarget(e.object, e.name, body);
       return add(std::move(e));
     }
     if (std::string lt = literalType(t, textOf(n)); !lt.empty()) {
@@ -690,7 +822,11 @@ class Collector {
     }
     if (t == "assignment_expression") {
       Expr e = site(Expr::kAssign, n, body);
-      e.object = expr(field(n, "left"), body, depth + 1);
+      TSNode left = field(n, "left");
+      if (!ts_node_is_null(left) && type(left) == "identifier") {
+        out_.bodies[static_cast<std::size_t>(body)].assigned.emplace_back(textOf(left));
+      }
+      e.object = expr(left, body, depth + 1);
       expr(field(n, "right"), body, depth + 1);
       return add(std::move(e));
     }
@@ -752,9 +888,13 @@ class Collector {
           });
         }
       }
+      Expr e = site(Expr::kLambda, n, body);
+      lambdaSites_.emplace_back();
       TSNode code = field(n, "body");
       if (!ts_node_is_null(code)) visit(code, body, depth + 1);
-      return -1;
+      e.args = std::move(lambdaSites_.back());
+      lambdaSites_.pop_back();
+      return add(std::move(e));
     }
     visitChildren(n, body, depth);
     return -1;
@@ -765,6 +905,7 @@ class Collector {
   std::uint32_t blockEnd_ = 0;
   std::map<std::int32_t, std::int32_t> staticInit_, instanceInit_, anonymousCount_;
   std::vector<std::pair<std::int32_t, TSNode>> pendingAccessors_;
+  std::vector<std::vector<std::int32_t>> lambdaSites_;  // the open lambdas, innermost last
 };
 
 // "a/b/C.java" declares package "a.b" when its directory ends with "a/b".
@@ -788,6 +929,10 @@ std::unique_ptr<JavaFile> CollectJavaFile(const ParsedFile& file) {
   auto summary = std::make_unique<JavaFile>();
   Collector collector(file, *summary);
   collector.Program(file.root);
+  for (Body& b : summary->bodies) {
+    std::sort(b.assigned.begin(), b.assigned.end());
+    b.assigned.erase(std::unique(b.assigned.begin(), b.assigned.end()), b.assigned.end());
+  }
   if (summary->problem.empty() && !packageMatchesPath(summary->package, file.path)) {
     summary->problem = file.path + ": package " + summary->package +
                        " does not match its directory, indexed under its package";

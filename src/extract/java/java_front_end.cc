@@ -17,6 +17,7 @@
 #include "extract/java/java_front_end.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -83,12 +84,96 @@ std::string libraryReturnType(std::string_view owner, std::string_view name) {
   return "";
 }
 
-// The methods every object has (java.lang.Object's) and every enum adds (java.lang.Enum's).
-bool objectMethod(std::string_view name) {
-  return name == "getClass" || name == "hashCode" || name == "equals" || name == "toString" ||
-         name == "clone" || name == "finalize" || name == "notify" || name == "notifyAll" ||
-         name == "wait";
+template <std::size_t N>
+bool oneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+// The library's collections of one element type: List<E>, Set<E>, Iterator<E>, ...
+bool libraryCollection(std::string_view type) {
+  static const std::array<std::string_view, 27> kNames = {"Iterable",
+                                                          "Collection",
+                                                          "List",
+                                                          "ArrayList",
+                                                          "LinkedList",
+                                                          "Set",
+                                                          "HashSet",
+                                                          "LinkedHashSet",
+                                                          "TreeSet",
+                                                          "SortedSet",
+                                                          "NavigableSet",
+                                                          "Queue",
+                                                          "Deque",
+                                                          "ArrayDeque",
+                                                          "PriorityQueue",
+                                                          "Stack",
+                                                          "Vector",
+                                                          "Iterator",
+                                                          "ListIterator",
+                                                          "Enumeration",
+                                                          "BlockingQueue",
+                                                          "LinkedBlockingQueue",
+                                                          "ArrayBlockingQueue",
+                                                          "ConcurrentLinkedQueue",
+                                                          "ConcurrentLinkedDeque",
+                                                          "CopyOnWriteArrayList",
+                                                          "CopyOnWriteArraySet"};
+  return (type.substr(0, 10) == "java.util." || type == "java.lang.Iterable") &&
+         oneOf(lastSegment(type), kNames);
+}
+
+// Which of its type arguments a library method returns: List<E>.get gives E, Map<K,V>.get V,
+// Optional<T>.orElse T, Supplier<T>.get T; -1 when it returns none of them.
+int libraryTypeArgument(std::string_view type, std::string_view method, std::size_t arity) {
+  static const std::array<std::string_view, 30> kElementMethods = {
+      "get",         "getFirst",    "getLast", "removeFirst", "removeLast", "next",
+      "previous",    "nextElement", "peek",    "peekFirst",   "peekLast",   "poll",
+      "pollFirst",   "pollLast",    "pop",     "element",     "first",      "last",
+      "floor",       "ceiling",     "higher",  "lower",       "orElse",     "orElseGet",
+      "orElseThrow", "join",        "take",    "set",         "getAndSet",  "call"};
+  static const std::array<std::string_view, 11> kMaps = {
+      "Map",       "HashMap",      "LinkedHashMap",     "TreeMap",
+      "SortedMap", "NavigableMap", "ConcurrentHashMap", "ConcurrentMap",
+      "Hashtable", "WeakHashMap",  "IdentityHashMap"};
+  static const std::array<std::string_view, 9> kValueMethods = {
+      "get",     "getOrDefault",    "put",     "remove", "putIfAbsent",
+      "replace", "computeIfAbsent", "compute", "merge"};
+  static const std::array<std::string_view, 7> kOneElement = {
+      "Optional",        "Future",   "CompletableFuture", "ThreadLocal",
+      "AtomicReference", "Supplier", "Callable"};
+  std::string_view simple = lastSegment(type);
+  if (type.substr(0, 5) != "java.") return -1;
+  if (libraryCollection(type) || oneOf(simple, kOneElement)) {
+    return oneOf(method, kElementMethods) ? 0 : -1;
+  }
+  if (oneOf(simple, kMaps) && arity == 2) {
+    if (oneOf(method, kValueMethods)) return 1;
+    if (method == "firstKey" || method == "lastKey") return 0;
+  }
+  if (simple == "Entry" || simple == "Map.Entry") {
+    return method == "getKey" ? 0 : method == "getValue" || method == "setValue" ? 1 : -1;
+  }
+  if (method == "apply" && (simple == "Function" || simple == "BiFunction")) {
+    return static_cast<int>(arity) - 1;
+  }
+  if (method == "apply" && (simple == "UnaryOperator" || simple == "BinaryOperator")) return 0;
+  return -1;
+}
+
+// The single abstract method of the library's functional interfaces that code passes functions
+// as (java.util.function's, Runnable, Callable, Comparator).
+bool librarySam(std::string_view type, std::string_view method) {
+  if (type == "java.lang.Runnable") return method == "run";
+  if (type == "java.util.concurrent.Callable") return method == "call";
+  if (type == "java.util.Comparator") return method == "compare";
+  if (type.substr(0, 19) == "java.util.function.") {
+    return method == "apply" || method == "accept" || method == "test" || method == "get" ||
+           method.substr(0, 5) == "getAs" || method.substr(0, 7) == "applyAs";
+  }
+  return false;
+}
+
+// The methods every enum adds (java.lang.Enum's).
 bool enumMethod(std::string_view name) {
   return name == "name" || name == "ordinal" || name == "compareTo" || name == "valueOf" ||
          name == "values" || name == "getDeclaringClass" || name == "describeConstable";
@@ -133,6 +218,15 @@ class Resolver {
     declareMethods(sitesIn);
     for (std::int32_t s : f_.sites) site(s);
     implicitSuperCalls();
+    for (std::size_t i = 0; i < f_.exprs.size(); ++i) {
+      const Expr& e = f_.exprs[i];
+      if ((e.kind != Expr::kLambda && e.kind != Expr::kMethodRef) || e.target.empty()) continue;
+      Type t = p_.ResolveType(e.target, placeOf(e));
+      if (t.cls < 0 || info(t.cls).sam.empty()) continue;
+      bool dynamic = false;
+      std::vector<std::int32_t> fns = functionTargets(static_cast<std::int32_t>(i), dynamic);
+      functionalDispatch(t, fns, e.line, e.column, dynamic);
+    }
   }
 
  private:
@@ -206,6 +300,7 @@ class Resolver {
     for (std::size_t c = 0; c < f_.classes.size(); ++c) {
       std::int32_t g = global(static_cast<std::int32_t>(c));
       out_.facts.decls.push_back(classDecl(g));
+      if (!info(g).Interface() && info(g).superclass >= 0) inheritedImplementations(g);
       for (std::int32_t s : info(g).supers) {
         addRef(info(g).id, s, -1, EdgeKind::kInherits, decl(static_cast<std::int32_t>(c)).line, 0,
                "", false);
@@ -231,6 +326,30 @@ class Resolver {
     }
   }
 
+  // A class that implements an interface with a method it inherits from a superclass outside
+  // that interface: the inherited method is the implementation.
+  void inheritedImplementations(std::int32_t cls) {
+    std::vector<std::int32_t> above = p_.Ancestors(info(cls).superclass);
+    for (std::int32_t a : p_.Ancestors(cls)) {
+      if (!info(a).Interface() || std::find(above.begin(), above.end(), a) != above.end()) continue;
+      for (const auto& [name, ms] : info(a).methods) {
+        for (std::int32_t m : ms) {
+          const MethodInfo& mi = method(m);
+          if (mi.isStatic || mi.isPrivate) continue;
+          std::vector<std::int32_t> named = p_.MethodsNamed(cls, name);
+          for (std::int32_t o : named) {
+            const MethodInfo& other = method(o);
+            if (!p_.SameParameters(other, mi)) continue;
+            if (other.cls != cls && !info(other.cls).Interface() && !other.isStatic) {
+              addRefFrom(m, o, EdgeKind::kDispatches, bodyOf(o).line, 0, "", false, &fileOf(o));
+            }
+            break;
+          }
+        }
+      }
+    }
+  }
+
   void declareMethods(const std::vector<int>& sitesIn) {
     for (std::size_t b = 0; b < f_.bodies.size(); ++b) {
       std::int32_t m = p_.methodOf[static_cast<std::size_t>(fi_)][b];
@@ -238,6 +357,9 @@ class Resolver {
       const Body& bd = f_.bodies[b];
       if (bd.kind == Body::kStaticInit && !bd.hasBlock && sitesIn[b] == 0) continue;
       out_.facts.decls.push_back(methodDecl(m));
+      for (std::int32_t impl : p_.SignatureImplementations(m)) {
+        addRefFrom(m, impl, EdgeKind::kDispatches, bd.line, 0, "signature", true);
+      }
       if (bd.kind != Body::kMethod || bd.isStatic || bd.isPrivate) continue;
       // DISPATCHES: each method this one overrides or implements -> this one.
       const MethodInfo& mi = method(m);
@@ -248,7 +370,7 @@ class Resolver {
         for (std::int32_t o : it->second) {
           const MethodInfo& other = method(o);
           if (other.isStatic || other.isPrivate || !p_.SameParameters(other, mi)) continue;
-          addRefFrom(other.id, o, m, EdgeKind::kDispatches, bd.line, 0, "", false);
+          addRefFrom(o, m, EdgeKind::kDispatches, bd.line, 0, "", false);
         }
       }
     }
@@ -264,14 +386,15 @@ class Resolver {
     out_.facts.decls.push_back(m >= 0 ? methodDecl(m) : classDecl(cls));
   }
 
+  // `siteFile` names the file of a site in another file than this one.
   void addRef(const std::string& source, std::int32_t targetClass, std::int32_t targetMethod,
-              EdgeKind kind, std::int64_t line, std::int64_t column, std::string via,
-              bool dynamic) {
+              EdgeKind kind, std::int64_t line, std::int64_t column, std::string via, bool dynamic,
+              const std::string* siteFile = nullptr) {
     noteTarget(targetClass, targetMethod);
     RefFact ref;
     ref.sourceKey = source;
     ref.targetKey = targetMethod >= 0 ? method(targetMethod).id : info(targetClass).id;
-    ref.siteFile = path_;
+    ref.siteFile = siteFile != nullptr ? *siteFile : path_;
     ref.kind = kind;
     ref.dynamic = dynamic;
     ref.line = ref.spellingLine = line;
@@ -279,11 +402,20 @@ class Resolver {
     ref.via = std::move(via);
     out_.facts.refs.push_back(std::move(ref));
   }
-  void addRefFrom(const std::string& source, std::int32_t sourceMethod, std::int32_t target,
-                  EdgeKind kind, std::int64_t line, std::int64_t column, std::string via,
-                  bool dynamic) {
+  void addRefFrom(std::int32_t sourceMethod, std::int32_t target, EdgeKind kind, std::int64_t line,
+                  std::int64_t column, std::string via, bool dynamic,
+                  const std::string* siteFile = nullptr) {
     noteTarget(method(sourceMethod).cls, sourceMethod);
-    addRef(source, method(target).cls, target, kind, line, column, std::move(via), dynamic);
+    addRef(method(sourceMethod).id, method(target).cls, target, kind, line, column, std::move(via),
+           dynamic, siteFile);
+  }
+  const std::string& fileOf(std::int32_t m) const {
+    return p_.paths[static_cast<std::size_t>(info(method(m).cls).file)];
+  }
+  const Body& bodyOf(std::int32_t m) const {
+    const MethodInfo& mi = method(m);
+    return p_.files[static_cast<std::size_t>(info(mi.cls).file)]
+        ->bodies[static_cast<std::size_t>(mi.body)];
   }
 
   // The ids a site in body `b` is an edge from.
@@ -313,6 +445,8 @@ class Resolver {
       }
     }
     std::vector<std::string> sources = sourcesOf(e.body);
+    if (e.kind == Expr::kCall && e.object >= 0) functionalCall(e, sources);
+    if (e.kind != Expr::kMethodRef && call.kind == EdgeKind::kCalls) passedFunctions(e, call);
     for (const std::string& source : sources) {
       for (std::int32_t t : call.targets) {
         addRef(source, method(t).cls, t, call.kind, e.line, e.column, call.via, call.dynamic);
@@ -333,6 +467,126 @@ class Resolver {
         ref.column = ref.spellingColumn = e.column;
         ref.via = call.via;
         out_.facts.refs.push_back(std::move(ref));
+      }
+    }
+  }
+
+  // --- functions as values -----------------------------------------------------------------
+
+  // The lambda or method reference expression `i` is, through casts; -1 when it is none.
+  std::int32_t functionExpr(std::int32_t i) const {
+    for (int guard = 0; guard < 16 && i >= 0; ++guard) {
+      const Expr& e = expr(i);
+      if (e.kind == Expr::kLambda || e.kind == Expr::kMethodRef) return i;
+      if (e.kind != Expr::kCast) return -1;
+      i = e.object;
+    }
+    return -1;
+  }
+
+  // The local that expression `i` names when it is never assigned after an initialiser that is
+  // a lambda or method reference; `b` becomes its body.
+  const Local* functionLocal(std::int32_t i, std::int32_t& b) const {
+    if (i < 0 || expr(i).kind != Expr::kName) return nullptr;
+    const Expr& e = expr(i);
+    b = e.body;
+    const Local* l = localNamed(e.name, b, e.position, true);
+    if (l == nullptr || l->init < 0 || assignedIn(b, l->name) || functionExpr(l->init) < 0) {
+      return nullptr;
+    }
+    return l;
+  }
+
+  // The lambda or method reference expression `i` is or a local holds; -1 when none.
+  std::int32_t heldFunction(std::int32_t i) const {
+    std::int32_t b = -1;
+    if (const Local* l = functionLocal(i, b)) return functionExpr(l->init);
+    return i < 0 ? -1 : functionExpr(i);
+  }
+
+  // The project methods a function runs: a method reference's targets (`dynamic` when it names
+  // overloads), or the project methods and constructors a lambda's body calls.
+  std::vector<std::int32_t> functionTargets(std::int32_t fv, bool& dynamic) {
+    const Expr& e = expr(fv);
+    if (e.kind == Expr::kMethodRef) {
+      const Call& c = resolveCall(fv);
+      dynamic = c.dynamic;
+      return c.targets;
+    }
+    std::vector<std::int32_t> out;
+    for (std::int32_t s : e.args) {
+      if (expr(s).kind == Expr::kMethodRef) continue;
+      const Call& c = resolveCall(s);
+      if (c.kind != EdgeKind::kCalls) continue;
+      for (std::int32_t t : c.targets) {
+        if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+      }
+    }
+    return out;
+  }
+
+  bool functionalMethod(const Type& t, const std::string& name) const {
+    if (t.dims > 0 || !t.Known()) return false;
+    if (t.cls >= 0) return info(t.cls).sam == name;
+    return librarySam(t.name, name);
+  }
+
+  // A function given as a project functional interface implements its method.
+  void functionalDispatch(const Type& t, const std::vector<std::int32_t>& fns, std::int64_t line,
+                          std::int64_t column, bool dynamic) {
+    if (t.cls < 0 || t.dims > 0 || info(t.cls).sam.empty() || fns.empty()) return;
+    for (std::int32_t sm : p_.MethodsNamed(t.cls, info(t.cls).sam)) {
+      if (!method(sm).isAbstract || !info(method(sm).cls).Interface()) continue;
+      for (std::int32_t fn : fns) {
+        if (fn != sm)
+          addRefFrom(sm, fn, EdgeKind::kDispatches, line, column, "functional", dynamic);
+      }
+    }
+  }
+
+  // `f.get()` on a local `f` initialised with a lambda or method reference: a call of what
+  // that function runs.
+  void functionalCall(const Expr& e, const std::vector<std::string>& sources) {
+    std::int32_t b = -1;
+    const Local* l = functionLocal(e.object, b);
+    if (l == nullptr) return;
+    Type declared = p_.ResolveType(l->type, Place{fi_, body(b).cls, b});
+    if (!functionalMethod(declared, e.name)) return;
+    bool dynamic = false;
+    std::vector<std::int32_t> fns = functionTargets(functionExpr(l->init), dynamic);
+    for (const std::string& source : sources) {
+      for (std::int32_t fn : fns) {
+        addRef(source, method(fn).cls, fn, EdgeKind::kCalls, e.line, e.column, "functional",
+               dynamic);
+      }
+    }
+  }
+
+  // A lambda or method reference passed to a project method: where that method calls the
+  // parameter's functional method, it calls what the function runs; and a parameter of a
+  // project functional interface type is implemented by it.
+  void passedFunctions(const Expr& e, const Call& call) {
+    for (std::size_t k = 0; k < e.args.size(); ++k) {
+      std::int32_t fv = heldFunction(e.args[k]);
+      if (fv < 0) continue;
+      bool dynamic = false;
+      std::vector<std::int32_t> fns = functionTargets(fv, dynamic);
+      if (fns.empty()) continue;
+      dynamic = dynamic || call.dynamic;
+      for (std::int32_t t : call.targets) {
+        const MethodInfo& tm = method(t);
+        if (k >= tm.params.size() || (tm.varargs && k + 1 >= tm.params.size())) continue;
+        const Type& param = tm.params[k];
+        functionalDispatch(param, fns, expr(e.args[k]).line, expr(e.args[k]).column, dynamic);
+        for (const java::ParamCall& pc : bodyOf(t).paramCalls) {
+          if (pc.param != static_cast<std::int32_t>(k) || !functionalMethod(param, pc.method)) {
+            continue;
+          }
+          for (std::int32_t fn : fns) {
+            addRefFrom(t, fn, EdgeKind::kCalls, pc.line, pc.column, "functional", dynamic,
+                       &fileOf(t));
+          }
+        }
       }
     }
   }
@@ -371,39 +625,78 @@ class Resolver {
   }
 
   // The local (or parameter) `name` visible at `position` in body `b` or the bodies enclosing
-  // its local or anonymous class.
-  bool findLocal(const std::string& name, std::int32_t b, std::uint32_t position, Type& type,
-                 int depth) {
+  // its local or anonymous class; `b` becomes the body that declares it. With `declared`, a
+  // range where a test narrows the name is looked past.
+  const Local* localNamed(const std::string& name, std::int32_t& b, std::uint32_t position,
+                          bool declared) const {
     for (int guard = 0; guard < 64 && b >= 0; ++guard) {
       const Body& bd = body(b);
       const Local* best = nullptr;
       for (const Local& l : bd.locals) {
-        if (l.name == name && l.from <= position && position <= l.to &&
+        if (l.name == name && l.from <= position && position <= l.to && !(declared && l.narrows) &&
             (best == nullptr || l.from >= best->from)) {
           best = &l;
         }
       }
-      if (best != nullptr) {
-        if (best->type == "var" || best->type.empty()) {
-          type =
-              best->init >= 0 && best->type == "var" ? value(best->init, depth + 1).type : Type{};
-        } else {
-          type = p_.ResolveType(best->type, Place{fi_, bd.cls, b});
-        }
-        return true;
-      }
+      if (best != nullptr) return best;
       std::int32_t cls = bd.cls;
       while (cls >= 0 && decl(cls).enclosingBody < 0) cls = decl(cls).outer;
-      if (cls < 0) return false;
+      if (cls < 0) return nullptr;
       position = decl(cls).position;
       b = decl(cls).enclosingBody;
     }
-    return false;
+    return nullptr;
   }
 
-  Value nameValue(const Expr& e, int depth) {
+  bool assignedIn(std::int32_t b, const std::string& name) const {
+    const std::vector<std::string>& names = body(b).assigned;
+    return std::binary_search(names.begin(), names.end(), name);
+  }
+
+  // A local's type: as declared, from the initialiser for "var", and the class created for a
+  // local never assigned after `T x = new C(...)`.
+  Type localType(const Local& l, std::int32_t b, int depth) {
+    if (l.element && l.type == "var") {
+      // `for (var x : xs)`: an element of an array or of a List<E>-like collection.
+      Type of = value(l.init, depth + 1).type;
+      if (of.dims > 0) {
+        --of.dims;
+        of.args.clear();
+        return of;
+      }
+      if (of.cls < 0 && libraryCollection(of.name) && of.args.size() == 1) return of.args[0];
+      return Type{};
+    }
+    if (l.element) return p_.ResolveType(l.type, Place{fi_, body(b).cls, b});
+    if (l.type == "var" || l.type.empty()) {
+      return l.init >= 0 && l.type == "var" ? value(l.init, depth + 1).type : Type{};
+    }
+    Type declared = p_.ResolveType(l.type, Place{fi_, body(b).cls, b});
+    if (l.init >= 0 && declared.Known() && declared.dims == 0 && expr(l.init).kind == Expr::kNew &&
+        !assignedIn(b, l.name)) {
+      Value created = value(l.init, depth + 1);
+      if (created.type.cls >= 0 && created.type.dims == 0 &&
+          p_.Assignable(created.type, declared, false)) {
+        return created.type;
+      }
+    }
+    return declared;
+  }
+
+  Value nameValue(const Expr& e, int depth, bool declared = false) {
     Type t;
-    if (findLocal(e.name, e.body, e.position, t, depth)) return instance(t);
+    std::int32_t where = e.body;
+    if (const Local* l = localNamed(e.name, where, e.position, declared)) {
+      if (!l->narrows) return instance(localType(*l, where, depth));
+      // Narrowed by a test: the tested type where it is a subtype of the declared one.
+      Value before = nameValue(e, depth + 1, true);
+      Type narrowed = p_.ResolveType(l->type, Place{fi_, body(where).cls, where});
+      if (narrowed.Known() &&
+          (before.kind != Value::kInstance || p_.Assignable(narrowed, before.type, false))) {
+        return instance(narrowed);
+      }
+      return before;
+    }
     for (std::int32_t c = body(e.body).cls; c >= 0; c = decl(c).outer) {
       if (p_.FieldType(global(c), e.name, t)) return instance(t);
     }
@@ -566,6 +859,7 @@ class Resolver {
       }
       case Expr::kMethodRef:
       case Expr::kCtorCall:
+      case Expr::kLambda:
       case Expr::kUnknown:
         break;
     }
@@ -590,15 +884,47 @@ class Resolver {
     }
     if (!call.external.empty()) {
       std::size_t dot = call.external.rfind('.');
-      std::string t = libraryReturnType(std::string_view(call.external).substr(0, dot), e.name);
-      return t.empty() ? Value{} : instance(Type{-1, t, 0, false});
+      std::string_view owner = std::string_view(call.external).substr(0, dot);
+      std::string t = libraryReturnType(owner, e.name);
+      if (!t.empty()) return instance(Type{-1, t, 0, false});
+      // A type argument of the receiver's type: list.get(0) of a List<Repo> is a Repo.
+      if (e.object < 0) return Value{};
+      Type receiver = value(e.object, depth + 1).type;
+      if (receiver.cls >= 0 || receiver.dims > 0) return Value{};
+      int k = libraryTypeArgument(receiver.name, e.name, receiver.args.size());
+      if (k >= 0 && static_cast<std::size_t>(k) < receiver.args.size()) {
+        return instance(receiver.args[static_cast<std::size_t>(k)]);
+      }
+      if (libraryCollection(receiver.name) && receiver.args.size() == 1 &&
+          (e.name == "iterator" || e.name == "listIterator")) {
+        Type iterator{-1, "java.util.Iterator", 0, false};
+        iterator.args = receiver.args;
+        return instance(iterator);
+      }
+      return Value{};
     }
     if (call.targets.empty()) return Value{};
     const MethodInfo& m = method(call.targets.front());
     const ClassInfo& owner = info(m.cls);
     const JavaFile& file = *p_.files[static_cast<std::size_t>(owner.file)];
     const Body& b = file.bodies[static_cast<std::size_t>(m.body)];
-    return instance(p_.ResolveType(b.returnType, Place{owner.file, b.cls, m.body}));
+    Type returned = p_.ResolveType(b.returnType, Place{owner.file, b.cls, m.body});
+    // A type parameter of the receiver's class: box.get() of a Box<Repo> is a Repo.
+    if (returned.typeVariable && returned.dims == 0 && e.object >= 0) {
+      Type receiver = value(e.object, depth + 1).type;
+      const ClassDecl& od = file.classes[static_cast<std::size_t>(owner.local)];
+      bool ownParameter =
+          std::any_of(b.typeParams.begin(), b.typeParams.end(),
+                      [&](const java::TypeParam& p) { return p.name == b.returnType; });
+      for (std::size_t k = 0; receiver.cls == m.cls && !ownParameter && k < od.typeParams.size();
+           ++k) {
+        if (od.typeParams[k].name == b.returnType && k < receiver.args.size() &&
+            receiver.args[k].Known()) {
+          return instance(receiver.args[k]);
+        }
+      }
+    }
+    return instance(returned);
   }
 
   // --- calls --------------------------------------------------------------------------------
@@ -615,6 +941,12 @@ class Resolver {
   std::vector<Type> argumentTypes(const Expr& e, int depth) {
     std::vector<Type> types;
     for (std::int32_t a : e.args) {
+      if (heldFunction(a) >= 0) {
+        Type function;
+        function.function = true;
+        types.push_back(std::move(function));
+        continue;
+      }
       Value v = value(a, depth + 1);
       // A library type known only by its simple name tells nothing about overloads.
       bool vague = v.type.cls < 0 && !v.type.Primitive() && v.type.name != "null" &&
@@ -721,7 +1053,7 @@ class Resolver {
     // Not declared in the project: a library supertype's method, or Object's (or Enum's).
     std::string lib = externalSuper(t.cls);
     if (lib.empty() && info(t.cls).kind == "enum" && enumMethod(name)) lib = "java.lang.Enum";
-    if (lib.empty() && objectMethod(name)) lib = "java.lang.Object";
+    if (lib.empty() && java::ObjectMethod(name)) lib = "java.lang.Object";
     if (lib.empty()) return false;
     externalCall(lib, name, call);
     return true;
@@ -759,7 +1091,7 @@ class Resolver {
               return call;
             }
           }
-          if (objectMethod(e.name)) externalCall("java.lang.Object", e.name, call);
+          if (java::ObjectMethod(e.name)) externalCall("java.lang.Object", e.name, call);
           return call;
         }
         Value object = value(e.object, depth + 1);

@@ -97,6 +97,12 @@ bool widens(std::string_view from, std::string_view to) {
 
 }  // namespace
 
+bool ObjectMethod(std::string_view name) {
+  return name == "getClass" || name == "hashCode" || name == "equals" || name == "toString" ||
+         name == "clone" || name == "finalize" || name == "notify" || name == "notifyAll" ||
+         name == "wait";
+}
+
 bool Type::Primitive() const { return dims == 0 && isPrimitiveName(name); }
 
 void Project::Build(const std::vector<const JavaFile*>& summaries,
@@ -107,7 +113,11 @@ void Project::Build(const std::vector<const JavaFile*>& summaries,
     copy.imports = summary->imports;
     copy.classes = summary->classes;
     copy.bodies = summary->bodies;
-    for (Body& b : copy.bodies) b.locals.clear();
+    copy.functionalTargets = summary->functionalTargets;
+    for (Body& b : copy.bodies) {
+      b.locals.clear();
+      b.assigned.clear();
+    }
     files.push_back(&copy);
   }
   paths = filePaths;
@@ -137,6 +147,11 @@ void Project::Build(const std::vector<const JavaFile*>& summaries,
       info.local = static_cast<std::int32_t>(c);
       info.id = prefix + decl.name;
       info.kind = decl.kind;
+      info.package = file.package;
+      info.isFinal = decl.isFinal || decl.anonymous || decl.enclosingBody >= 0;
+      info.isPublic =
+          decl.isPublic && decl.enclosingBody < 0 &&
+          (decl.outer < 0 || file.classes[static_cast<std::size_t>(decl.outer)].isPublic);
       if (!decl.canonical.empty()) {
         info.canonical = prefix + decl.canonical;
         byCanonical_[info.canonical].push_back(static_cast<std::int32_t>(classes.size()));
@@ -204,6 +219,8 @@ void Project::Build(const std::vector<const JavaFile*>& summaries,
       m.varargs = body.varargs;
       m.isStatic = body.isStatic;
       m.isPrivate = body.isPrivate;
+      m.isPublic = body.isPublic;
+      m.isAbstract = body.isAbstract;
       m.isConstructor = body.kind == Body::kConstructor;
       auto mi = static_cast<std::int32_t>(methods.size());
       methodOf[f][b] = mi;
@@ -216,6 +233,86 @@ void Project::Build(const std::vector<const JavaFile*>& summaries,
       methods.push_back(std::move(m));
     }
   }
+  for (std::size_t ci = 0; ci < classes.size(); ++ci) {
+    ClassInfo& info = classes[ci];
+    if (info.superclass >= 0) {
+      classes[static_cast<std::size_t>(info.superclass)].subclasses.push_back(
+          static_cast<std::int32_t>(ci));
+    }
+    if (info.Interface()) {
+      info.sam = singleAbstractMethod(static_cast<std::int32_t>(ci));
+      continue;
+    }
+    for (std::int32_t a : Ancestors(static_cast<std::int32_t>(ci))) {
+      if (classes[static_cast<std::size_t>(a)].Interface()) {
+        classes[static_cast<std::size_t>(a)].implemented = true;
+      }
+    }
+    for (const auto& [name, ms] : info.methods) {
+      for (std::int32_t m : ms) {
+        const MethodInfo& mi = methods[static_cast<std::size_t>(m)];
+        if (mi.isPublic && !mi.isStatic && !mi.isAbstract) concreteByName_[name].push_back(m);
+      }
+    }
+  }
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    for (const auto& [written, body] : files[f]->functionalTargets) {
+      const Body& b = files[f]->bodies[static_cast<std::size_t>(body)];
+      Type t = ResolveType(written, Place{static_cast<std::int32_t>(f), b.cls, body});
+      if (t.cls >= 0) classes[static_cast<std::size_t>(t.cls)].implemented = true;
+    }
+  }
+}
+
+std::string Project::singleAbstractMethod(std::int32_t cls) const {
+  std::string name;
+  for (std::int32_t a : Ancestors(cls)) {
+    const ClassInfo& info = classes[static_cast<std::size_t>(a)];
+    if (!info.Interface()) continue;
+    for (const auto& [methodName, ms] : info.methods) {
+      for (std::int32_t m : ms) {
+        const MethodInfo& mi = methods[static_cast<std::size_t>(m)];
+        if (mi.isStatic || !mi.isAbstract || mi.isPrivate || ObjectMethod(methodName)) continue;
+        if (!name.empty() && name != methodName) return "";
+        name = methodName;
+      }
+    }
+  }
+  return name;
+}
+
+std::vector<std::int32_t> Project::SignatureImplementations(std::int32_t m) const {
+  std::vector<std::int32_t> found;
+  const MethodInfo& mi = methods[static_cast<std::size_t>(m)];
+  const ClassInfo& owner = classes[static_cast<std::size_t>(mi.cls)];
+  // An annotation's elements are implemented by the JVM, not by classes.
+  if (owner.kind != "interface" || owner.implemented || mi.isStatic || !mi.isAbstract) {
+    return found;
+  }
+  const Body& body =
+      files[static_cast<std::size_t>(owner.file)]->bodies[static_cast<std::size_t>(mi.body)];
+  auto it = concreteByName_.find(body.name);
+  if (it == concreteByName_.end()) return found;
+  for (std::int32_t candidate : it->second) {
+    const MethodInfo& c = methods[static_cast<std::size_t>(candidate)];
+    if (!SameParameters(c, mi)) continue;
+    // The classes that run `candidate` for this name: its own and the subclasses that do not
+    // override it.
+    std::vector<std::int32_t> order = {c.cls};
+    bool usable = false;
+    for (std::size_t i = 0; i < order.size() && i < kMaxAncestors && !usable; ++i) {
+      const ClassInfo& cls = classes[static_cast<std::size_t>(order[i])];
+      if (!cls.isFinal && (cls.isPublic || owner.isPublic || cls.package == owner.package)) {
+        usable = true;
+      }
+      for (std::int32_t sub : cls.subclasses) {
+        std::vector<std::int32_t> named = MethodsNamed(sub, body.name);
+        if (std::find(named.begin(), named.end(), candidate) != named.end()) order.push_back(sub);
+      }
+    }
+    if (usable) found.push_back(candidate);
+  }
+  return found;
 }
 
 std::int32_t Project::ClassNamed(const std::string& canonical, std::int32_t file) const {
@@ -323,6 +420,42 @@ Type Project::ResolveType(const std::string& written, const Place& at) const {
 }
 
 Type Project::resolveType(const std::string& written, const Place& at, int depth) const {
+  if (written.find('<') == std::string::npos) return resolveErased(written, at, depth);
+  // The erased name, and the arguments of the last argument list ("Outer<A>.Inner<B>": B).
+  std::string erased, current;
+  std::vector<std::string> args;
+  int level = 0;
+  for (char c : written) {
+    if (c == '<') {
+      if (level++ == 0) {
+        args.clear();
+        current.clear();
+        continue;
+      }
+    } else if (c == '>') {
+      if (level > 0 && --level == 0) {
+        args.push_back(current);
+        continue;
+      }
+    } else if (c == ',' && level == 1) {
+      args.push_back(current);
+      current.clear();
+      continue;
+    }
+    (level == 0 ? erased : current) += c;
+  }
+  Type t = resolveErased(erased, at, depth);
+  if (depth > 0) return t;
+  for (std::string& arg : args) {
+    if (arg.rfind("?extends", 0) == 0) arg.erase(0, 8);
+    Type a = arg.empty() || arg[0] == '?' ? Type{} : resolveType(arg, at, depth + 1);
+    a.args.clear();
+    t.args.push_back(std::move(a));
+  }
+  return t;
+}
+
+Type Project::resolveErased(const std::string& written, const Place& at, int depth) const {
   Type t;
   if (depth > kMaxTypeDepth || at.file < 0) return t;
   std::string name = written;
@@ -439,23 +572,64 @@ bool Project::SameParameters(const MethodInfo& a, const MethodInfo& b) const {
 
 std::vector<std::int32_t> Project::MethodsNamed(std::int32_t cls, const std::string& name) const {
   std::vector<std::int32_t> found;
-  for (std::int32_t a : Ancestors(cls)) {
+  if (cls < 0) return found;
+  auto hidden = [&](std::int32_t m, const std::vector<std::int32_t>& by) {
+    for (std::int32_t f : by) {
+      if (SameParameters(methods[static_cast<std::size_t>(f)],
+                         methods[static_cast<std::size_t>(m)])) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // The class and its superclasses first: a class's method wins over an interface's default.
+  std::size_t guard = 0;
+  for (std::int32_t c = cls; c >= 0 && guard < kMaxAncestors; ++guard) {
+    const ClassInfo& info = classes[static_cast<std::size_t>(c)];
+    if (auto it = info.methods.find(name); it != info.methods.end()) {
+      for (std::int32_t m : it->second) {
+        if (!hidden(m, found)) found.push_back(m);
+      }
+    }
+    c = info.superclass;
+  }
+  // Then the interfaces' methods, each but the most specific of one signature left out (a
+  // subinterface's override hides the method it overrides).
+  std::vector<std::int32_t> fromInterfaces;
+  std::vector<std::int32_t> ancestors = Ancestors(cls);
+  for (std::int32_t a : ancestors) {
     const ClassInfo& info = classes[static_cast<std::size_t>(a)];
+    if (a == cls || !info.Interface()) continue;
     auto it = info.methods.find(name);
     if (it == info.methods.end()) continue;
     for (std::int32_t m : it->second) {
-      bool hidden = false;
-      for (std::int32_t f : found) {
-        hidden = hidden || SameParameters(methods[static_cast<std::size_t>(f)],
-                                          methods[static_cast<std::size_t>(m)]);
-      }
-      if (!hidden) found.push_back(m);
+      if (!hidden(m, found)) fromInterfaces.push_back(m);
     }
+  }
+  for (std::int32_t m : fromInterfaces) {
+    const MethodInfo& mi = methods[static_cast<std::size_t>(m)];
+    bool overridden = false;
+    for (std::int32_t o : fromInterfaces) {
+      const MethodInfo& other = methods[static_cast<std::size_t>(o)];
+      if (other.cls == mi.cls || !SameParameters(other, mi)) continue;
+      std::vector<std::int32_t> above = Ancestors(other.cls);
+      overridden = overridden || std::find(above.begin(), above.end(), mi.cls) != above.end();
+    }
+    if (!overridden && !hidden(m, found)) found.push_back(m);
   }
   return found;
 }
 
 bool Project::Assignable(const Type& from, const Type& to, bool boxing) const {
+  if (from.function && to.Known()) {
+    // A lambda or method reference needs a functional interface.
+    if (to.dims > 0 || to.Primitive()) return false;
+    if (to.cls >= 0) return classes[static_cast<std::size_t>(to.cls)].kind == "interface";
+    return to.name != "java.lang.Object" && to.name != "java.lang.String" &&
+           to.name != "java.lang.Number" && to.name != "java.lang.CharSequence" &&
+           std::none_of(kPrimitives.begin(), kPrimitives.end(),
+                        [&](std::string_view p) { return boxOf(p) == to.name; });
+  }
   if (!from.Known() || !to.Known()) return true;
   if (from.name == "null") return !to.Primitive();
   if (from.dims != to.dims) {

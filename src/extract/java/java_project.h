@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +23,16 @@ struct Type {
   std::string name;
   int dims = 0;
   bool typeVariable = false;  // a type parameter, resolved to its bound
+  // The type arguments as written ("List<Repo>": Repo), one level deep: an argument carries no
+  // arguments of its own. A wildcard `? extends T` is T; `?` and `? super T` are unknown.
+  std::vector<Type> args = {};
+  bool function = false;  // a lambda or method reference: of an interface type not yet known
   bool Known() const { return !name.empty(); }
   bool Primitive() const;
 };
+
+// One of the methods every object has (java.lang.Object's).
+bool ObjectMethod(std::string_view name);
 
 struct ClassInfo {
   std::int32_t file = -1;   // index into Project::files
@@ -38,7 +46,15 @@ struct ClassInfo {
   std::unordered_map<std::string, std::int32_t> members;  // member type simple name -> class
   std::unordered_map<std::string, std::vector<std::int32_t>> methods;  // name -> methods
   std::vector<std::int32_t> constructors;
+  std::vector<std::int32_t> subclasses;  // the project classes naming this one as superclass
+  std::string package;
+  std::string sam;  // an interface's single abstract method; empty when it has none or several
   bool sharedId = false;  // another file defines a class with this id too
+  bool isPublic = false;  // it and every class around it are public
+  bool isFinal = false;   // final, an enum, a record, or local or anonymous
+  // An interface some project class implements, or that a lambda or method reference is
+  // declared as.
+  bool implemented = false;
   bool Interface() const { return kind == "interface" || kind == "annotation"; }
 };
 
@@ -50,6 +66,8 @@ struct MethodInfo {
   bool varargs = false;
   bool isStatic = false;
   bool isPrivate = false;
+  bool isPublic = false;
+  bool isAbstract = false;
   bool isConstructor = false;
 };
 
@@ -73,7 +91,8 @@ class Project {
   std::vector<std::vector<std::int32_t>> classOf;   // [file][local class] -> class
   std::vector<std::vector<std::int32_t>> methodOf;  // [file][body] -> method
 
-  // The type `written` names at `at` ("List<String>[]", "Map.Entry", "com.acme.Cache").
+  // The type `written` names at `at` ("List<String>[]", "Map.Entry", "com.acme.Cache"), with
+  // its type arguments.
   Type ResolveType(const std::string& written, const Place& at) const;
   // The project class named by a canonical name, preferring the copy in `file`'s source root
   // when two modules define it; -1 when none.
@@ -93,9 +112,16 @@ class Project {
   // True when `a` and `b` take the same parameters (type variables match anything), so one
   // overrides the other.
   bool SameParameters(const MethodInfo& a, const MethodInfo& b) const;
+  // The implementations a subclass written outside the project could give the abstract
+  // interface method `m` when no project class implements its interface: each public method of
+  // the same signature that an accessible, non-final project class declares or inherits, for a
+  // class `X extends C implements I` to take.
+  std::vector<std::int32_t> SignatureImplementations(std::int32_t m) const;
 
  private:
   Type resolveType(const std::string& written, const Place& at, int depth) const;
+  Type resolveErased(const std::string& written, const Place& at, int depth) const;
+  std::string singleAbstractMethod(std::int32_t cls) const;
   std::int32_t memberType(std::int32_t cls, const std::string& simple) const;
   bool typeParameter(const std::string& simple, const Place& at, std::string& bound,
                      Place& boundPlace) const;
@@ -106,6 +132,8 @@ class Project {
   std::unordered_map<std::string, std::vector<std::int32_t>> byCanonical_;
   std::unordered_map<std::string, bool> packages_;
   std::vector<std::string> roots_;  // each file's source root
+  // name -> the public instance methods with a body of classes that may be extended
+  std::unordered_map<std::string, std::vector<std::int32_t>> concreteByName_;
 };
 
 }  // namespace corvane::extract::java

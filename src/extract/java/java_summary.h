@@ -26,10 +26,22 @@ struct TypeParam {
 
 struct Local {
   std::string name;
-  std::string type;        // as written; "var" takes the type of `init`
-  std::int32_t init = -1;  // the initialiser's expression for "var"
+  std::string type;        // as written, with type arguments; "var" takes the type of `init`
+  std::int32_t init = -1;  // the initialiser's expression
   std::uint32_t from = 0;  // visible from this byte ...
   std::uint32_t to = 0;    // ... to this one
+  // A name narrowed by a test that guards this range (`if (o instanceof T)`): `type` is T, and
+  // the declaration it narrows is looked up past this one.
+  bool narrows = false;
+  bool element = false;  // `for (var x : init)`: an element of `init`
+};
+
+// A call on a parameter (`f.accept(x)` in a method taking `Consumer<T> f`): where a function
+// passed to the method is run.
+struct ParamCall {
+  std::int32_t param = -1;
+  std::string method;
+  std::int64_t line = 0, column = 0;
 };
 
 // A method, constructor or initialiser: the code that call sites belong to.
@@ -39,14 +51,17 @@ struct Body {
   std::int32_t cls = -1;  // index into JavaFile::classes
   std::string name;       // "<init>" for constructors, "<clinit>" for static initialisers
   std::vector<std::string> paramTypes;  // as written, "String..." for varargs
-  std::string returnType;
+  std::string returnType;               // with type arguments
   std::vector<TypeParam> typeParams;
   std::vector<Local> locals;  // parameters first (visible in the whole body)
   std::vector<std::string> annotations;
+  std::vector<std::string> assigned;  // the simple names assigned in the body, sorted
+  std::vector<ParamCall> paramCalls;
   std::int64_t line = 0, endLine = 0;
   bool isStatic = false;
   bool isAbstract = false;
   bool isPrivate = false;
+  bool isPublic = false;  // declared public, or a member of an interface
   bool varargs = false;
   bool implicit = false;    // a default constructor or record member javac writes
   bool callsThis = false;   // a constructor that starts with this(...)
@@ -65,11 +80,14 @@ struct ClassDecl {
   std::string superclass;           // as written; for an anonymous class, the type it extends
   std::vector<std::string> interfaces;
   std::vector<TypeParam> typeParams;
-  std::vector<std::pair<std::string, std::string>> fields;  // name, type as written
+  // name, type as written (with type arguments, but a record's components erased)
+  std::vector<std::pair<std::string, std::string>> fields;
   std::vector<std::int32_t> bodies;
   std::vector<std::string> annotations;
   std::int64_t line = 0, endLine = 0;
   bool isStatic = false;  // a static nested class, an interface, enum or record
+  bool isPublic = false;
+  bool isFinal = false;  // declared final, or an enum or record
   bool anonymous = false;
 };
 
@@ -92,10 +110,14 @@ struct Expr {
     kConditional,  // c ? args[0] : args[1]
     kAssign,       // object = ...
     kStringConcat,
+    kLambda,  // args are the call sites written in its body
   };
   Kind kind = kUnknown;
   std::string name;
   std::string type;  // the class of a method reference written with a type
+  // For a lambda or method reference: the functional interface it is given to, where its
+  // declaration, cast or return statement writes one.
+  std::string target;
   std::int32_t object = -1;
   std::vector<std::int32_t> args;
   std::int32_t body = -1;  // the body it is in
@@ -113,6 +135,9 @@ class JavaFile final : public FileSummary {
   std::vector<Body> bodies;
   std::vector<Expr> exprs;
   std::vector<std::int32_t> sites;  // the call sites: kCall, kNew, kCtorCall, kMethodRef
+  // The functional interfaces lambdas and method references are declared as (the `target`s),
+  // with the body they are in.
+  std::vector<std::pair<std::string, std::int32_t>> functionalTargets;
 };
 
 }  // namespace corvane::extract::java
