@@ -24,7 +24,8 @@ the calling node itself (an immediately called function, a callback run in place
 and is dropped. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
 recorded as a native call of f counts as a call of f at that site. Corvane's side is its CALLS
 edges, each with the overrides its DISPATCHES edges lead to. Both sides are sets of
-(file, call-site line, callee node): precision = shared / corvane's, recall = shared / the
+(file, call-site line, callee node) (with the call's column too where the ground truth has
+it): precision = shared / corvane's, recall = shared / the
 ground truth's, summed over the programs of a suite (micro-averaged); the per-program figures
 are printed too. -v lists every missed and every wrong edge.
 """
@@ -77,23 +78,21 @@ class Graph:
         for e in edges:
             if e["type"] == "DISPATCHES":
                 dispatch[e["source_id"]].add(e["target_id"])
-        self.sites = defaultdict(set)  # (file, line) -> callee ids
+        self.calls = defaultdict(set)  # (file, line, column) -> callee ids
         for e in edges:
             if e["type"] != "CALLS" or e["target_id"] not in self.by_id:
                 continue
-            if self.by_id[e["target_id"]]["type"] == "file":
-                continue
             src = self.by_id.get(e["source_id"])
-            if src is None:
+            if src is None or self.by_id[e["target_id"]]["type"] == "file":
                 continue
-            key = (src["file_path"], e["properties"]["line"])
+            p = e["properties"]
+            key = (src["file_path"], p["line"], p.get("column", 0))
             todo = [e["target_id"]]
             while todo:
                 t = todo.pop()
-                if t in self.sites[key]:
-                    continue
-                self.sites[key].add(t)
-                todo.extend(dispatch.get(t, ()))
+                if t not in self.calls[key]:
+                    self.calls[key].add(t)
+                    todo.extend(dispatch.get(t, ()))
 
     def enclosing(self, file, line):
         """The innermost node whose lines hold line, else the file node."""
@@ -150,7 +149,7 @@ def recorded_suite(root, binary, args):
             km = LOC.search(key)
             if not km or km.group(1) != js:
                 continue
-            site = (js, int(km.group(2)))
+            site = (js, int(km.group(2)), int(km.group(3)))
             sites.add(site)
             caller = g.enclosing(js, site[1])
             for v in values:
@@ -167,8 +166,8 @@ def recorded_suite(root, binary, args):
                     node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)))
                     if folded and node == caller:
                         continue
-                    gt.add((site[0], site[1], node))
-        found = {(f, l, t) for (f, l), ts in g.sites.items() if (f, l) in sites for t in ts}
+                    gt.add(site + (node,))
+        found = {k + (t,) for k, ts in g.calls.items() if k in sites for t in ts}
         programs.append((js, gt, found))
     return programs
 
@@ -218,7 +217,7 @@ def annotated_suite(root, binary, args):
                     if folded and node == g.enclosing(site[0], site[1]):
                         continue
                     gt.add((site[0], site[1], node))
-            found = {(f, l, x) for (f, l), ts in g.sites.items() if f == js for x in ts}
+            found = {(f, l, x) for (f, l, _), ts in g.calls.items() if f == js for x in ts}
             programs.append((d + "/" + js, gt, found))
     return programs
 
