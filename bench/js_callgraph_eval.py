@@ -253,9 +253,9 @@ def main():
                   f"{ratio(len(both), len(found)):6.3f} {ratio(len(both), len(gt)):6.3f}")
             if args.v:
                 for e in sorted(gt - found):
-                    print(f"    missed {e[0]}:{e[1]} -> {e[2]}")
+                    print(f"    missed {':'.join(map(str, e[:-1]))} -> {e[-1]}")
                 for e in sorted(found - gt):
-                    print(f"    wrong  {e[0]}:{e[1]} -> {e[2]}")
+                    print(f"    wrong  {':'.join(map(str, e[:-1]))} -> {e[-1]}")
         print(f"{'all ' + str(len(programs)) + ' programs':44} {ng:5} {nf:5} {tp:5} "
               f"{ratio(tp, nf):6.3f} {ratio(tp, ng):6.3f}")
         all_tp, all_found, all_gt = all_tp + tp, all_found + nf, all_gt + ng

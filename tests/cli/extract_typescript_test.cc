@@ -265,6 +265,41 @@ const ProjectCase kProjects[] = {
      "src/Cart.tsx:6:3: setTimeout\n"
      "src/server.js:2:13: express\n"
      "src/server.js:4:1: app.get\n"},
+    // A function passed to a parameter is called where the parameter is; parameters, locals and
+    // names assigned anew hide the functions of the same name.
+    {"CallbacksAndHiddenNames",
+     {{"lib/flow.js",
+       "function each(items, fn) { for (const x of items) fn(x); }\n"
+       "function run(task) { task.call(null); }\n"
+       "function render() {}\n"
+       "function save() {}\n"
+       "function view(render, { save }) { render(); save(); }\n"
+       "function main() {\n"
+       "  each([1], render);\n"
+       "  run(save);\n"
+       "  render.apply(this, []);\n"
+       "  const api = { load() {} };\n"
+       "  api[\"load\"]();\n"
+       "  let step = save;\n"
+       "  step = pick();\n"
+       "  step();\n"
+       "  [2].forEach(function (each) { each(); });\n"
+       "}\n"}},
+     {},
+     "lib/flow.js:each -> lib/flow.js:render CALLS argument\n"
+     "lib/flow.js:main -> lib/flow.js:each CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:main.api.load CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:render CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:render REFERENCES\n"
+     "lib/flow.js:main -> lib/flow.js:run CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:save REFERENCES\n"
+     "lib/flow.js:run -> lib/flow.js:save CALLS argument\n",
+     "lib/flow.js:5:35: render\n"
+     "lib/flow.js:5:45: save\n"
+     "lib/flow.js:13:10: pick\n"
+     "lib/flow.js:14:3: step\n"
+     "lib/flow.js:15:3: [2].forEach\n"
+     "lib/flow.js:15:33: each\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"
