@@ -300,6 +300,30 @@ const ProjectCase kProjects[] = {
      "lib/flow.js:14:3: step\n"
      "lib/flow.js:15:3: [2].forEach\n"
      "lib/flow.js:15:33: each\n"},
+    // A name bound to an object's member stands for it; `x = new C()` types x; a loop's
+    // variable hides only inside the loop.
+    {"MembersBoundToNames",
+     {{"lib/alias.js",
+       "const api = { load() {}, save() {} };\n"
+       "class Store { put() {} }\n"
+       "let store;\n"
+       "function main() {\n"
+       "  const load = api.load;\n"
+       "  const { save, load: fetch } = api;\n"
+       "  load(); save(); fetch();\n"
+       "  store = new Store();\n"
+       "  store.put();\n"
+       "  for (const main of [1]) main();\n"
+       "  main();\n"
+       "}\n"}},
+     {},
+     "lib/alias.js:main -> lib/alias.js:Store CALLS new\n"
+     "lib/alias.js:main -> lib/alias.js:Store.put CALLS inferred\n"
+     "lib/alias.js:main -> lib/alias.js:api.load CALLS direct\n"
+     "lib/alias.js:main -> lib/alias.js:api.load CALLS direct\n"
+     "lib/alias.js:main -> lib/alias.js:api.save CALLS direct\n"
+     "lib/alias.js:main -> lib/alias.js:main CALLS direct\n",
+     "lib/alias.js:10:27: main\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -75,15 +75,11 @@ class Collector {
     if (t == "jsx_expression") references(node, scope);
     if (t == "arrow_function" || t == "function_expression" || t == "function" ||
         t == "generator_function") {
-      TSPoint from = ts_node_start_point(node), to = ts_node_end_point(node);
-      for (std::string& n : AllParameterNames(node, file_.text)) {
-        out_.hidden.push_back(
-            {std::move(n), from.row + 1, from.column + 1, to.row + 1, to.column + 1});
-      }
+      hide(node, AllParameterNames(node, file_.text));
     } else if (t == "catch_clause" || t == "for_in_statement") {
       std::vector<std::string> names;
       AddBoundNames(field(node, t == "catch_clause" ? "parameter" : "left"), file_.text, names);
-      addLocals(scope, names);
+      hide(node, std::move(names));
     }
     if (t == "comment") {
       if (file_.text
@@ -189,6 +185,15 @@ class Collector {
       return name;
     }
     return "";
+  }
+
+  // Names bound only inside node (a callback's parameters, a loop's or a catch's variable).
+  void hide(TSNode node, std::vector<std::string> names) {
+    TSPoint from = ts_node_start_point(node), to = ts_node_end_point(node);
+    for (std::string& n : names) {
+      out_.hidden.push_back(
+          {std::move(n), from.row + 1, from.column + 1, to.row + 1, to.column + 1});
+    }
   }
 
   void addLocals(const std::string& scope, const std::vector<std::string>& names) {
@@ -651,6 +656,7 @@ class Collector {
       std::vector<std::string> names;
       AddBoundNames(name, file_.text, names);
       addLocals(scope, names);
+      destructuredAliases(name, chainOf(value), scope);
       Walk(value, scope, cls, depth + 1);
       return;
     }
@@ -673,6 +679,16 @@ class Collector {
     if (!ts_node_is_null(value) && type(value) == "identifier") {
       out_.aliases[q] = text(value);
       return;
+    }
+    // const f = api.load, const g = api["save"]: the names stand for those members.
+    if (!ts_node_is_null(value) &&
+        (type(value) == "member_expression" || type(value) == "subscript_expression")) {
+      std::string chain = chainOf(value);
+      if (!chain.empty() && chain.rfind("this.", 0) != 0) {
+        out_.aliases[q] = chain;
+        out_.locals.emplace_back(scope, n);
+        return;
+      }
     }
     // const View = memo((props) => ...), const Field = forwardRef(function Field() {}),
     // const useStore = create((set) => ...): the function is the name's definition; with a
@@ -716,6 +732,22 @@ class Collector {
     Walk(value, scope, cls, depth + 1);
   }
 
+  // const { load, save: store } = api: load stands for api.load, store for api.save.
+  void destructuredAliases(TSNode pattern, const std::string& chain, const std::string& scope) {
+    if (chain.empty() || chain.rfind("this", 0) == 0 || type(pattern) != "object_pattern") return;
+    ForEachNamedChild(pattern, [&](TSNode p) {
+      std::string_view t = type(p);
+      if (t == "shorthand_property_identifier_pattern") {
+        out_.aliases[qual(scope, text(p))] = chain + "." + text(p);
+      } else if (t == "pair_pattern") {
+        TSNode key = field(p, "key"), value = field(p, "value");
+        if (type(key) == "property_identifier" && type(value) == "identifier") {
+          out_.aliases[qual(scope, text(value))] = chain + "." + text(key);
+        }
+      }
+    });
+  }
+
   void requireBinding(TSNode name, const std::string& spec, const std::string& imported,
                       TSNode site) {
     TSPoint at = ts_node_start_point(site);
@@ -748,6 +780,11 @@ class Collector {
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class")) {
       out_.reassigned.push_back(left);
+      // store = new Store(): the variable holds a Store.
+      if (!ts_node_is_null(right) && type(right) == "new_expression") {
+        std::string made = chainOf(field(right, "constructor"));
+        if (!made.empty()) out_.variables.push_back({scope, left, "", made, ""});
+      }
     }
     std::string exported;
     if (left == "module.exports" || (left == "exports" && scope.empty())) {

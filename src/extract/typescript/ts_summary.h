@@ -75,8 +75,8 @@ struct TsCall {
   std::vector<std::string> args;
 };
 
-// A parameter of a function that is no definition (a callback): it hides outer names only
-// between that function's first and last position.
+// A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's
+// variable): it hides outer names between that part's first and last position.
 struct TsHidden {
   std::string name;
   std::int64_t line = 0, column = 0, endLine = 0, endColumn = 0;

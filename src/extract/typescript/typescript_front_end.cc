@@ -490,6 +490,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
         if (x.objects.count(q) != 0) return {Entity::kObject, file, q};
         if (auto a = files_[file]->aliases.find(q); a != files_[file]->aliases.end()) {
           if (x.reassigned.count(name) != 0) return {};
+          if (a->second.find('.') != std::string::npos) {
+            return resolveChain(file, scope, a->second, depth + 1);
+          }
           return resolveName(file, scope, a->second, depth + 1, variables);
         }
         // A parameter or a local of this scope hides the names around it.
