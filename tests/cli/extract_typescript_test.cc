@@ -324,6 +324,42 @@ const ProjectCase kProjects[] = {
      "lib/alias.js:main -> lib/alias.js:api.save CALLS direct\n"
      "lib/alias.js:main -> lib/alias.js:main CALLS direct\n",
      "lib/alias.js:10:27: main\n"},
+    // Without a written return type: `new C()` returned types the variable, and the names of a
+    // returned object literal are what a destructuring of the call binds (a hook's result).
+    {"WhatFunctionsReturn",
+     {{"src/hooks/useCart.ts",
+       "import { t } from '../i18n';\n"
+       "class Repo { find() {} }\n"
+       "export function useCart() {\n"
+       "  function addItem() {}\n"
+       "  if (t('a')) return { addItem, t, label: t };\n"
+       "  return { addItem, t, label: t };\n"
+       "}\n"
+       "export const openRepo = () => new Repo();\n"
+       "export function either() { return t('b') ? new Repo() : { t }; }\n"},
+      {"src/i18n.ts", "export function t(key: string) { return key; }\n"},
+      {"src/Cart.tsx",
+       "import { useCart, openRepo } from './hooks/useCart';\n"
+       "export function Cart() {\n"
+       "  const { addItem, t, label: l } = useCart();\n"
+       "  const repo = openRepo();\n"
+       "  addItem(); t('x'); l('y'); repo.find();\n"
+       "  return null;\n"
+       "}\n"}},
+     {},
+     "src/Cart.tsx -> src/hooks/useCart.ts IMPORTS\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:Repo.find CALLS inferred\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:openRepo CALLS import\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:useCart CALLS import\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:useCart.addItem CALLS direct\n"
+     "src/Cart.tsx:Cart -> src/i18n.ts:t CALLS import\n"
+     "src/Cart.tsx:Cart -> src/i18n.ts:t CALLS import\n"
+     "src/hooks/useCart.ts -> src/i18n.ts IMPORTS\n"
+     "src/hooks/useCart.ts:either -> src/hooks/useCart.ts:Repo CALLS new\n"
+     "src/hooks/useCart.ts:either -> src/i18n.ts:t CALLS import\n"
+     "src/hooks/useCart.ts:openRepo -> src/hooks/useCart.ts:Repo CALLS new\n"
+     "src/hooks/useCart.ts:useCart -> src/i18n.ts:t CALLS import\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

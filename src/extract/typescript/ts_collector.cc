@@ -9,6 +9,7 @@
 
 #include "extract/sources/syntax_tree.h"
 #include "extract/typescript/ts_bindings.h"
+#include "extract/typescript/ts_returns.h"
 #include "extract/typescript/ts_summary.h"
 
 namespace corvane::extract {
@@ -458,6 +459,11 @@ class Collector {
     d.endLine = ts_node_end_point(node).row + 1;
     docFunction(node, d);
     d.params = ParameterNames(node, file_.text);
+    if (d.returnType.empty()) {
+      TsReturned r = ReturnedValue(node, file_.text);
+      d.returnNew = std::move(r.newClass);
+      d.returnMembers = std::move(r.members);
+    }
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
@@ -502,7 +508,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}});
+        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
@@ -567,7 +573,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}});
+        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     for (std::uint32_t i = 0; i < ts_node_named_child_count(body); ++i) {
@@ -581,6 +587,8 @@ class Collector {
                                     typeName(field(member, "return_type")),
                                     lineOf(member),
                                     ts_node_end_point(member).row + 1,
+                                    {},
+                                    {},
                                     {}});
       } else if (t == "property_signature") {
         std::string ty = typeName(field(member, "type"));
@@ -656,7 +664,13 @@ class Collector {
       std::vector<std::string> names;
       AddBoundNames(name, file_.text, names);
       addLocals(scope, names);
-      destructuredAliases(name, chainOf(value), scope);
+      std::string from = chainOf(value);
+      // const { t } = useI18n(): t is what useI18n returns as t.
+      if (from.empty() && !ts_node_is_null(value) && type(value) == "call_expression") {
+        from = chainOf(field(value, "function"));
+        if (!from.empty()) from += "()";
+      }
+      destructuredAliases(name, from, scope);
       Walk(value, scope, cls, depth + 1);
       return;
     }

@@ -21,6 +21,10 @@ struct TsDefinition {
   std::string returnType;  // the written return type's name, if any
   std::int64_t line = 0, endLine = 0;
   std::vector<std::string> params;  // plain parameters by position ("" for a destructured one)
+  // Without a written return type: what every return gives, `new C()` (the class as written)
+  // or an object literal of names (key -> the name or chain).
+  std::string returnNew;
+  std::vector<std::pair<std::string, std::string>> returnMembers;
 };
 
 struct TsClass {

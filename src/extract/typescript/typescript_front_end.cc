@@ -490,6 +490,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
         if (x.objects.count(q) != 0) return {Entity::kObject, file, q};
         if (auto a = files_[file]->aliases.find(q); a != files_[file]->aliases.end()) {
           if (x.reassigned.count(name) != 0) return {};
+          if (std::size_t call = a->second.find("()."); call != std::string::npos) {
+            return returnedMember(file, scope, a->second.substr(0, call),
+                                  a->second.substr(call + 3), depth + 1);
+          }
           if (a->second.find('.') != std::string::npos) {
             return resolveChain(file, scope, a->second, depth + 1);
           }
@@ -533,8 +537,25 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
         files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)];
-    if (d.returnType.empty()) return {};
-    return instanceOf(resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
+    if (!d.returnType.empty()) {
+      return instanceOf(
+          resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
+    }
+    if (d.returnNew.empty()) return {};
+    return instanceOf(resolveChain(callee.file, callee.qual, d.returnNew, depth + 1));
+  }
+
+  // Member `key` of the object literal function `callee` returns, as seen inside it.
+  Entity returnedMember(std::size_t file, const std::string& scope, const std::string& callee,
+                        const std::string& key, int depth) const {
+    if (depth > kMaxHops) return {};
+    Entity f = resolveChain(file, scope, callee, depth + 1);
+    if (f.kind != Entity::kFunction) return {};
+    const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
+    for (const auto& [k, chain] : d.returnMembers) {
+      if (k == key) return resolveChain(f.file, f.qual, chain, depth + 1);
+    }
+    return {};
   }
 
   Entity memberOf(const Entity& e, const std::string& name, int depth) const {
