@@ -48,7 +48,8 @@ void writeModules(TempDir& dir) {
 TEST(ExtractJavaTest, MultiModuleBuildGivesCallsDispatchesAndSummary) {
   TempDir dir;
   writeModules(dir);
-  RunOutput r = extract(dir.path(), {"-unresolved", "u.txt", "-kinds", "calls,dispatches"});
+  RunOutput r =
+      extract(dir.path(), {"-j", "2", "-unresolved", "u.txt", "-kinds", "calls,dispatches"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(summaryOf(r),
             "Indexed 3 files (java 3) in T s (2 workers)\n"
