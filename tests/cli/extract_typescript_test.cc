@@ -265,6 +265,101 @@ const ProjectCase kProjects[] = {
      "src/Cart.tsx:6:3: setTimeout\n"
      "src/server.js:2:13: express\n"
      "src/server.js:4:1: app.get\n"},
+    // A function passed to a parameter is called where the parameter is; parameters, locals and
+    // names assigned anew hide the functions of the same name.
+    {"CallbacksAndHiddenNames",
+     {{"lib/flow.js",
+       "function each(items, fn) { for (const x of items) fn(x); }\n"
+       "function run(task) { task.call(null); }\n"
+       "function render() {}\n"
+       "function save() {}\n"
+       "function view(render, { save }) { render(); save(); }\n"
+       "function main() {\n"
+       "  each([1], render);\n"
+       "  run(save);\n"
+       "  render.apply(this, []);\n"
+       "  const api = { load() {} };\n"
+       "  api[\"load\"]();\n"
+       "  let step = save;\n"
+       "  step = pick();\n"
+       "  step();\n"
+       "  [2].forEach(function (each) { each(); });\n"
+       "}\n"}},
+     {},
+     "lib/flow.js:each -> lib/flow.js:render CALLS argument\n"
+     "lib/flow.js:main -> lib/flow.js:each CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:main.api.load CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:render CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:render REFERENCES\n"
+     "lib/flow.js:main -> lib/flow.js:run CALLS direct\n"
+     "lib/flow.js:main -> lib/flow.js:save REFERENCES\n"
+     "lib/flow.js:run -> lib/flow.js:save CALLS argument\n",
+     "lib/flow.js:5:35: render\n"
+     "lib/flow.js:5:45: save\n"
+     "lib/flow.js:13:10: pick\n"
+     "lib/flow.js:14:3: step\n"
+     "lib/flow.js:15:3: [2].forEach\n"
+     "lib/flow.js:15:33: each\n"},
+    // A name bound to an object's member stands for it; `x = new C()` types x; a loop's
+    // variable hides only inside the loop.
+    {"MembersBoundToNames",
+     {{"lib/alias.js",
+       "const api = { load() {}, save() {} };\n"
+       "class Store { put() {} }\n"
+       "let store;\n"
+       "function main() {\n"
+       "  const load = api.load;\n"
+       "  const { save, load: fetch } = api;\n"
+       "  load(); save(); fetch();\n"
+       "  store = new Store();\n"
+       "  store.put();\n"
+       "  for (const main of [1]) main();\n"
+       "  main();\n"
+       "}\n"}},
+     {},
+     "lib/alias.js:main -> lib/alias.js:Store CALLS new\n"
+     "lib/alias.js:main -> lib/alias.js:Store.put CALLS inferred\n"
+     "lib/alias.js:main -> lib/alias.js:api.load CALLS direct\n"
+     "lib/alias.js:main -> lib/alias.js:api.load CALLS direct\n"
+     "lib/alias.js:main -> lib/alias.js:api.save CALLS direct\n"
+     "lib/alias.js:main -> lib/alias.js:main CALLS direct\n",
+     "lib/alias.js:10:27: main\n"},
+    // Without a written return type: `new C()` returned types the variable, and the names of a
+    // returned object literal are what a destructuring of the call binds (a hook's result).
+    {"WhatFunctionsReturn",
+     {{"src/hooks/useCart.ts",
+       "import { t } from '../i18n';\n"
+       "class Repo { find() {} }\n"
+       "export function useCart() {\n"
+       "  function addItem() {}\n"
+       "  if (t('a')) return { addItem, t, label: t };\n"
+       "  return { addItem, t, label: t };\n"
+       "}\n"
+       "export const openRepo = () => new Repo();\n"
+       "export function either() { return t('b') ? new Repo() : { t }; }\n"},
+      {"src/i18n.ts", "export function t(key: string) { return key; }\n"},
+      {"src/Cart.tsx",
+       "import { useCart, openRepo } from './hooks/useCart';\n"
+       "export function Cart() {\n"
+       "  const { addItem, t, label: l } = useCart();\n"
+       "  const repo = openRepo();\n"
+       "  addItem(); t('x'); l('y'); repo.find();\n"
+       "  return null;\n"
+       "}\n"}},
+     {},
+     "src/Cart.tsx -> src/hooks/useCart.ts IMPORTS\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:Repo.find CALLS inferred\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:openRepo CALLS import\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:useCart CALLS import\n"
+     "src/Cart.tsx:Cart -> src/hooks/useCart.ts:useCart.addItem CALLS direct\n"
+     "src/Cart.tsx:Cart -> src/i18n.ts:t CALLS import\n"
+     "src/Cart.tsx:Cart -> src/i18n.ts:t CALLS import\n"
+     "src/hooks/useCart.ts -> src/i18n.ts IMPORTS\n"
+     "src/hooks/useCart.ts:either -> src/hooks/useCart.ts:Repo CALLS new\n"
+     "src/hooks/useCart.ts:either -> src/i18n.ts:t CALLS import\n"
+     "src/hooks/useCart.ts:openRepo -> src/hooks/useCart.ts:Repo CALLS new\n"
+     "src/hooks/useCart.ts:useCart -> src/i18n.ts:t CALLS import\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "extract/sources/syntax_tree.h"
+#include "extract/typescript/ts_bindings.h"
+#include "extract/typescript/ts_returns.h"
 #include "extract/typescript/ts_summary.h"
 
 namespace corvane::extract {
@@ -72,6 +74,14 @@ class Collector {
       }
     }
     if (t == "jsx_expression") references(node, scope);
+    if (t == "arrow_function" || t == "function_expression" || t == "function" ||
+        t == "generator_function") {
+      hide(node, AllParameterNames(node, file_.text));
+    } else if (t == "catch_clause" || t == "for_in_statement") {
+      std::vector<std::string> names;
+      AddBoundNames(field(node, t == "catch_clause" ? "parameter" : "left"), file_.text, names);
+      hide(node, std::move(names));
+    }
     if (t == "comment") {
       if (file_.text
               .substr(ts_node_start_byte(node), ts_node_end_byte(node) - ts_node_start_byte(node))
@@ -144,6 +154,16 @@ class Collector {
       std::string base = chainOf(object);
       return base.empty() ? "" : base + "." + text(property);
     }
+    if (t == "subscript_expression") {  // a["b"]: a.b
+      std::string key = stringValue(field(n, "index"));
+      if (key.empty() ||
+          key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                "0123456789_$") != std::string::npos) {
+        return "";
+      }
+      std::string base = chainOf(field(n, "object"));
+      return base.empty() ? "" : base + "." + key;
+    }
     return "";
   }
   // The class name a type annotation names: "Repo" for `: Repo`, `: Repo<T>`, `: Promise<Repo>`.
@@ -168,6 +188,19 @@ class Collector {
     return "";
   }
 
+  // Names bound only inside node (a callback's parameters, a loop's or a catch's variable).
+  void hide(TSNode node, std::vector<std::string> names) {
+    TSPoint from = ts_node_start_point(node), to = ts_node_end_point(node);
+    for (std::string& n : names) {
+      out_.hidden.push_back(
+          {std::move(n), from.row + 1, from.column + 1, to.row + 1, to.column + 1});
+    }
+  }
+
+  void addLocals(const std::string& scope, const std::vector<std::string>& names) {
+    for (const std::string& n : names) out_.locals.emplace_back(scope, n);
+  }
+
   void walkChildren(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (ts_node_is_null(node)) return;
     ForEachNamedChild(node, [&](TSNode child) { Walk(child, scope, cls, depth + 1); });
@@ -182,7 +215,7 @@ class Collector {
       if (c == '\n' || c == '\r') c = ' ';
     }
     out_.calls.push_back(
-        {scope, kind, std::move(target), std::move(written), at.row + 1, at.column + 1});
+        {scope, kind, std::move(target), std::move(written), at.row + 1, at.column + 1, {}});
   }
 
   // Functions passed as values: `setTimeout(tick)`, `app.get("/", handler)`, `onClick={this.x}`.
@@ -197,8 +230,23 @@ class Collector {
       if (chain.empty() || (t == "member_expression" && chain.rfind("this.", 0) != 0)) continue;
       TSPoint at = ts_node_start_point(arg);
       out_.calls.push_back(
-          {scope, TsCallKind::kReference, chain, chain, at.row + 1, at.column + 1});
+          {scope, TsCallKind::kReference, chain, chain, at.row + 1, at.column + 1, {}});
     }
+  }
+
+  // The arguments that are names or chains, by position; empty when none is.
+  std::vector<std::string> argumentChains(TSNode list) const {
+    std::vector<std::string> out;
+    if (ts_node_is_null(list) || type(list) != "arguments") return out;
+    bool any = false;
+    ForEachNamedChild(list, [&](TSNode arg) {
+      if (type(arg) == "comment") return;
+      std::string_view t = type(arg);
+      out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      any = any || !out.back().empty();
+    });
+    if (!any) out.clear();
+    return out;
   }
 
   // JSDoc, the way JavaScript code writes its types: the /** */ comment just before a
@@ -410,7 +458,14 @@ class Collector {
     d.line = lineOf(node);
     d.endLine = ts_node_end_point(node).row + 1;
     docFunction(node, d);
+    d.params = ParameterNames(node, file_.text);
+    if (d.returnType.empty()) {
+      TsReturned r = ReturnedValue(node, file_.text);
+      d.returnNew = std::move(r.newClass);
+      d.returnMembers = std::move(r.members);
+    }
     out_.definitions.push_back(std::move(d));
+    addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
     TSNode single = field(node, "parameter");  // x => ...
     (void)single;
@@ -452,7 +507,8 @@ class Collector {
       }
     }
     out_.classes.push_back(std::move(c));
-    out_.definitions.push_back({q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1});
+    out_.definitions.push_back(
+        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
@@ -517,7 +573,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1});
+        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     for (std::uint32_t i = 0; i < ts_node_named_child_count(body); ++i) {
@@ -525,9 +581,15 @@ class Collector {
       std::string_view t = type(member);
       if (t == "method_signature") {
         TSNode name = field(member, "name");
-        out_.definitions.push_back({qual(q, text(name)), q, "method",
-                                    typeName(field(member, "return_type")), lineOf(member),
-                                    ts_node_end_point(member).row + 1});
+        out_.definitions.push_back({qual(q, text(name)),
+                                    q,
+                                    "method",
+                                    typeName(field(member, "return_type")),
+                                    lineOf(member),
+                                    ts_node_end_point(member).row + 1,
+                                    {},
+                                    {},
+                                    {}});
       } else if (t == "property_signature") {
         std::string ty = typeName(field(member, "type"));
         if (!ty.empty()) {
@@ -599,6 +661,16 @@ class Collector {
       }
     }
     if (ts_node_is_null(name) || type(name) != "identifier") {
+      std::vector<std::string> names;
+      AddBoundNames(name, file_.text, names);
+      addLocals(scope, names);
+      std::string from = chainOf(value);
+      // const { t } = useI18n(): t is what useI18n returns as t.
+      if (from.empty() && !ts_node_is_null(value) && type(value) == "call_expression") {
+        from = chainOf(field(value, "function"));
+        if (!from.empty()) from += "()";
+      }
+      destructuredAliases(name, from, scope);
       Walk(value, scope, cls, depth + 1);
       return;
     }
@@ -621,6 +693,16 @@ class Collector {
     if (!ts_node_is_null(value) && type(value) == "identifier") {
       out_.aliases[q] = text(value);
       return;
+    }
+    // const f = api.load, const g = api["save"]: the names stand for those members.
+    if (!ts_node_is_null(value) &&
+        (type(value) == "member_expression" || type(value) == "subscript_expression")) {
+      std::string chain = chainOf(value);
+      if (!chain.empty() && chain.rfind("this.", 0) != 0) {
+        out_.aliases[q] = chain;
+        out_.locals.emplace_back(scope, n);
+        return;
+      }
     }
     // const View = memo((props) => ...), const Field = forwardRef(function Field() {}),
     // const useStore = create((set) => ...): the function is the name's definition; with a
@@ -660,7 +742,24 @@ class Collector {
     if (!v.type.empty() || !v.newClass.empty() || !v.callee.empty()) {
       out_.variables.push_back(std::move(v));
     }
+    out_.locals.emplace_back(scope, n);
     Walk(value, scope, cls, depth + 1);
+  }
+
+  // const { load, save: store } = api: load stands for api.load, store for api.save.
+  void destructuredAliases(TSNode pattern, const std::string& chain, const std::string& scope) {
+    if (chain.empty() || chain.rfind("this", 0) == 0 || type(pattern) != "object_pattern") return;
+    ForEachNamedChild(pattern, [&](TSNode p) {
+      std::string_view t = type(p);
+      if (t == "shorthand_property_identifier_pattern") {
+        out_.aliases[qual(scope, text(p))] = chain + "." + text(p);
+      } else if (t == "pair_pattern") {
+        TSNode key = field(p, "key"), value = field(p, "value");
+        if (type(key) == "property_identifier" && type(value) == "identifier") {
+          out_.aliases[qual(scope, text(value))] = chain + "." + text(key);
+        }
+      }
+    });
   }
 
   void requireBinding(TSNode name, const std::string& spec, const std::string& imported,
@@ -692,6 +791,15 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
+        (ts_node_is_null(right) || type(right) != "class")) {
+      out_.reassigned.push_back(left);
+      // store = new Store(): the variable holds a Store.
+      if (!ts_node_is_null(right) && type(right) == "new_expression") {
+        std::string made = chainOf(field(right, "constructor"));
+        if (!made.empty()) out_.variables.push_back({scope, left, "", made, ""});
+      }
+    }
     std::string exported;
     if (left == "module.exports" || (left == "exports" && scope.empty())) {
       exported = "=";
@@ -783,6 +891,7 @@ class Collector {
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
+      if (!chain.empty()) out_.calls.back().args = argumentChains(args);
       if (chain.empty()) Walk(fn, scope, cls, depth + 1);
     }
     references(args, scope);

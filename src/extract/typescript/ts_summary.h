@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extract/sources/front_end.h"
@@ -19,6 +20,11 @@ struct TsDefinition {
   std::string kind;        // "function", "method", "constructor", "class", "interface"
   std::string returnType;  // the written return type's name, if any
   std::int64_t line = 0, endLine = 0;
+  std::vector<std::string> params;  // plain parameters by position ("" for a destructured one)
+  // Without a written return type: what every return gives, `new C()` (the class as written)
+  // or an object literal of names (key -> the name or chain).
+  std::string returnNew;
+  std::vector<std::pair<std::string, std::string>> returnMembers;
 };
 
 struct TsClass {
@@ -68,6 +74,16 @@ struct TsCall {
   std::string target;  // "f", "a.b.m", "this.m", "super.m", "C"
   std::string text;    // the callee as written
   std::int64_t line = 0, column = 0;
+  // The arguments written as names or chains ("handler", "this.save"), "" for others; empty
+  // when there is none of them.
+  std::vector<std::string> args;
+};
+
+// A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's
+// variable): it hides outer names between that part's first and last position.
+struct TsHidden {
+  std::string name;
+  std::int64_t line = 0, column = 0, endLine = 0, endColumn = 0;
 };
 
 class TsFile final : public FileSummary {
@@ -84,6 +100,13 @@ class TsFile final : public FileSummary {
   std::vector<TsExport> exports;
   std::vector<std::string> starExports;  // `export * from "m"`
   std::vector<TsVariable> variables;
+  // Names that hide outer functions in a scope: parameters, destructured and untyped locals;
+  // (scope, name).
+  std::vector<std::pair<std::string, std::string>> locals;
+  // Plain names assigned something other than a function somewhere in the file (`a = b`): a
+  // call of such a name may reach anything.
+  std::vector<std::string> reassigned;
+  std::vector<TsHidden> hidden;
   std::vector<TsCall> calls;
 };
 

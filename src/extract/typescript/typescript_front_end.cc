@@ -18,6 +18,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "extract/typescript/module_resolver.h"
 #include "extract/typescript/ts_summary.h"
@@ -59,6 +60,8 @@ struct FileIndex {
   std::vector<ModuleTarget> exportTargets;     // per export (from-clauses)
   std::vector<ModuleTarget> starTargets;
   std::map<std::pair<std::string, std::string>, std::size_t> variables;  // (scope, name)
+  std::set<std::pair<std::string, std::string>> locals;                  // (scope, name)
+  std::set<std::string> reassigned;
 };
 
 class TypeScriptFrontEnd final : public FrontEnd {
@@ -90,6 +93,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.exports = original.exports;
       copy.starExports = original.starExports;
       copy.variables = original.variables;
+      copy.locals = original.locals;
+      copy.reassigned = original.reassigned;
     }
     files_.clear();
     index_.assign(files.size(), FileIndex());
@@ -116,6 +121,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       for (std::size_t k = 0; k < f->variables.size(); ++k) {
         x.variables.emplace(std::make_pair(f->variables[k].scope, f->variables[k].name), k);
       }
+      x.locals.insert(f->locals.begin(), f->locals.end());
+      x.reassigned.insert(f->reassigned.begin(), f->reassigned.end());
     }
     // The class hierarchy: each class's resolved bases (extends, then implements).
     bases_.clear();
@@ -128,6 +135,26 @@ class TypeScriptFrontEnd final : public FrontEnd {
         };
         for (const std::string& b : c.bases) add(b);
         for (const std::string& b : c.implements) add(b);
+      }
+    }
+    // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
+    // handler.
+    flows_.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
+        if (c.args.empty() || (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
+          continue;
+        }
+        Entity callee = resolveChain(i, c.scope, c.target, 0);
+        if (callee.kind != Entity::kFunction) continue;
+        const std::vector<std::string>& params =
+            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
+        for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
+          if (c.args[k].empty() || params[k].empty()) continue;
+          Entity passed = resolveChain(i, c.scope, c.args[k], 0);
+          if (passed.kind != Entity::kFunction) continue;
+          flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
       }
     }
   }
@@ -215,8 +242,31 @@ class TypeScriptFrontEnd final : public FrontEnd {
       }
     }
 
+    // A callback's parameters, by name.
+    std::multimap<std::string_view, const TsHidden*> hidden;
+    for (const TsHidden& h : file.hidden) hidden.emplace(h.name, &h);
+    auto isHidden = [&](const TsCall& c) {
+      auto [from, to] =
+          hidden.equal_range(std::string_view(c.target).substr(0, c.target.find('.')));
+      for (auto it = from; it != to; ++it) {
+        const TsHidden& h = *it->second;
+        if (std::make_pair(h.line, h.column) <= std::make_pair(c.line, c.column) &&
+            std::make_pair(c.line, c.column) <= std::make_pair(h.endLine, h.endColumn)) {
+          return true;
+        }
+      }
+      return false;
+    };
+
     for (const TsCall& c : file.calls) {
       std::string source = c.scope.empty() ? path : path + ":" + c.scope;
+      if (!hidden.empty() && c.kind != TsCallKind::kOther && isHidden(c)) {
+        if (c.kind != TsCallKind::kReference) {
+          ++result.callSites;
+          result.unresolved.push_back({c.line, c.column, c.text});
+        }
+        continue;
+      }
       // A call inside a class body outside any method (a field initialiser) belongs to the class.
       if (c.kind == TsCallKind::kReference) {
         std::string via;
@@ -232,6 +282,24 @@ class TypeScriptFrontEnd final : public FrontEnd {
       Entity e;
       if (c.kind == TsCallKind::kName || c.kind == TsCallKind::kMember) {
         e = resolveCall(self, c.scope, c.target, via);
+        // f.call(this, x), f.apply(this, args): a call of f.
+        std::string called = c.target;
+        if (e.kind != Entity::kFunction &&
+            (endsWith(called, ".call") || endsWith(called, ".apply"))) {
+          called = called.substr(0, called.rfind('.'));
+          Entity f = resolveCall(self, c.scope, called, via);
+          if (f.kind == Entity::kFunction) e = f;
+        }
+        if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
+          if (auto flow = flows_.find(parameterOf(self, c.scope, called)); flow != flows_.end()) {
+            ++result.resolvedCalls;
+            for (const auto& [gf, gq] : flow->second) {
+              edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
+                   "argument");
+            }
+            continue;
+          }
+        }
       } else if (c.kind == TsCallKind::kNew || c.kind == TsCallKind::kJsx) {
         e = resolveCall(self, c.scope, c.target, via);
         via = c.kind == TsCallKind::kNew ? "new" : "jsx";
@@ -414,13 +482,25 @@ class TypeScriptFrontEnd final : public FrontEnd {
         std::string q = scope.empty() ? name : scope + "." + name;
         if (auto it = x.defs.find(q); it != x.defs.end()) {
           const std::string& kind = files_[file]->definitions[it->second].kind;
-          return {kind == "class" || kind == "interface" ? Entity::kClass : Entity::kFunction, file,
-                  q};
+          if (kind == "class" || kind == "interface") return {Entity::kClass, file, q};
+          // `a = other` somewhere: a call of a may not reach a's first function.
+          if (x.reassigned.count(name) != 0) return {};
+          return {Entity::kFunction, file, q};
         }
         if (x.objects.count(q) != 0) return {Entity::kObject, file, q};
         if (auto a = files_[file]->aliases.find(q); a != files_[file]->aliases.end()) {
+          if (x.reassigned.count(name) != 0) return {};
+          if (std::size_t call = a->second.find("()."); call != std::string::npos) {
+            return returnedMember(file, scope, a->second.substr(0, call),
+                                  a->second.substr(call + 3), depth + 1);
+          }
+          if (a->second.find('.') != std::string::npos) {
+            return resolveChain(file, scope, a->second, depth + 1);
+          }
           return resolveName(file, scope, a->second, depth + 1, variables);
         }
+        // A parameter or a local of this scope hides the names around it.
+        if (x.locals.count({scope, name}) != 0) return {};
       }
       if (scope.empty()) break;
       scope = parentScope(scope);
@@ -429,6 +509,23 @@ class TypeScriptFrontEnd final : public FrontEnd {
       return resolveImport(file, it->second, depth + 1);
     }
     return {};
+  }
+
+  // (definition, position) of the parameter `name` seen from `scope`, if it is one.
+  std::tuple<std::size_t, std::string, std::size_t> parameterOf(std::size_t file, std::string scope,
+                                                                const std::string& name) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty()) {
+      if (auto it = x.defs.find(scope); it != x.defs.end()) {
+        const std::vector<std::string>& params = files_[file]->definitions[it->second].params;
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          if (params[k] == name) return {file, scope, k};
+        }
+      }
+      if (x.locals.count({scope, name}) != 0) break;
+      scope = parentScope(scope);
+    }
+    return {file, "", 0};
   }
 
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
@@ -440,8 +537,25 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
         files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)];
-    if (d.returnType.empty()) return {};
-    return instanceOf(resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
+    if (!d.returnType.empty()) {
+      return instanceOf(
+          resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
+    }
+    if (d.returnNew.empty()) return {};
+    return instanceOf(resolveChain(callee.file, callee.qual, d.returnNew, depth + 1));
+  }
+
+  // Member `key` of the object literal function `callee` returns, as seen inside it.
+  Entity returnedMember(std::size_t file, const std::string& scope, const std::string& callee,
+                        const std::string& key, int depth) const {
+    if (depth > kMaxHops) return {};
+    Entity f = resolveChain(file, scope, callee, depth + 1);
+    if (f.kind != Entity::kFunction) return {};
+    const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
+    for (const auto& [k, chain] : d.returnMembers) {
+      if (k == key) return resolveChain(f.file, f.qual, chain, depth + 1);
+    }
+    return {};
   }
 
   Entity memberOf(const Entity& e, const std::string& name, int depth) const {
@@ -555,6 +669,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::string, std::size_t> byPath_;
   std::map<std::pair<std::size_t, std::string>, std::vector<std::pair<std::size_t, std::string>>>
       bases_;
+  // (file, definition, parameter position) -> the functions passed there.
+  std::map<std::tuple<std::size_t, std::string, std::size_t>,
+           std::set<std::pair<std::size_t, std::string>>>
+      flows_;
 };
 
 }  // namespace

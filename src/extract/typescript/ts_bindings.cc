@@ -1,0 +1,85 @@
+#include "extract/typescript/ts_bindings.h"
+
+#include <cstring>
+
+namespace corvane::extract {
+namespace {
+
+constexpr int kMaxPatternDepth = 32;
+
+std::string_view typeOf(TSNode n) { return ts_node_type(n); }
+TSNode fieldOf(TSNode n, const char* name) {
+  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+}
+std::string textOf(TSNode n, std::string_view text) {
+  return std::string(
+      text.substr(ts_node_start_byte(n), ts_node_end_byte(n) - ts_node_start_byte(n)));
+}
+
+void addNames(TSNode n, std::string_view text, std::vector<std::string>& out, int depth) {
+  if (ts_node_is_null(n) || depth > kMaxPatternDepth) return;
+  std::string_view t = typeOf(n);
+  if (t == "identifier" || t == "shorthand_property_identifier_pattern") {
+    out.push_back(textOf(n, text));
+  } else if (t == "assignment_pattern" || t == "object_assignment_pattern") {
+    addNames(fieldOf(n, "left"), text, out, depth + 1);
+  } else if (t == "pair_pattern") {
+    addNames(fieldOf(n, "value"), text, out, depth + 1);
+  } else if (t == "required_parameter" || t == "optional_parameter") {
+    addNames(fieldOf(n, "pattern"), text, out, depth + 1);
+  } else if (t == "object_pattern" || t == "array_pattern" || t == "rest_pattern") {
+    ForEachNamedChild(n, [&](TSNode child) { addNames(child, text, out, depth + 1); });
+  }
+}
+
+// The parameter itself, past TypeScript's wrapper and a default value.
+TSNode plainParameter(TSNode p) {
+  std::string_view t = typeOf(p);
+  if (t == "required_parameter" || t == "optional_parameter") {
+    p = fieldOf(p, "pattern");
+    if (ts_node_is_null(p)) return p;
+    t = typeOf(p);
+  }
+  if (t == "assignment_pattern") p = fieldOf(p, "left");
+  return p;
+}
+
+}  // namespace
+
+void AddBoundNames(TSNode pattern, std::string_view text, std::vector<std::string>& out) {
+  addNames(pattern, text, out, 0);
+}
+
+std::vector<std::string> ParameterNames(TSNode function, std::string_view text) {
+  std::vector<std::string> out;
+  TSNode single = fieldOf(function, "parameter");
+  if (!ts_node_is_null(single)) {
+    out.push_back(typeOf(single) == "identifier" ? textOf(single, text) : "");
+    return out;
+  }
+  TSNode params = fieldOf(function, "parameters");
+  if (ts_node_is_null(params)) return out;
+  ForEachNamedChild(params, [&](TSNode p) {
+    std::string_view t = typeOf(p);
+    if (t == "comment" || t == "decorator") return;
+    TSNode plain = plainParameter(p);
+    out.push_back(!ts_node_is_null(plain) && typeOf(plain) == "identifier" ? textOf(plain, text)
+                                                                           : "");
+  });
+  return out;
+}
+
+std::vector<std::string> AllParameterNames(TSNode function, std::string_view text) {
+  std::vector<std::string> out;
+  TSNode single = fieldOf(function, "parameter");
+  if (!ts_node_is_null(single)) {
+    AddBoundNames(single, text, out);
+    return out;
+  }
+  TSNode params = fieldOf(function, "parameters");
+  if (ts_node_is_null(params)) return out;
+  ForEachNamedChild(params, [&](TSNode p) { AddBoundNames(p, text, out); });
+  return out;
+}
+
+}  // namespace corvane::extract

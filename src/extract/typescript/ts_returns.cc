@@ -1,0 +1,109 @@
+#include "extract/typescript/ts_returns.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace corvane::extract {
+namespace {
+
+constexpr int kMaxDepth = 200;
+
+std::string_view typeOf(TSNode n) { return ts_node_type(n); }
+TSNode fieldOf(TSNode n, const char* name) {
+  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+}
+std::string textOf(TSNode n, std::string_view text) {
+  return std::string(
+      text.substr(ts_node_start_byte(n), ts_node_end_byte(n) - ts_node_start_byte(n)));
+}
+bool isFunction(std::string_view t) {
+  return t == "arrow_function" || t == "function_expression" || t == "function" ||
+         t == "generator_function" || t == "function_declaration" ||
+         t == "generator_function_declaration" || t == "method_definition" || t == "class" ||
+         t == "class_declaration";
+}
+TSNode unwrap(TSNode n) {
+  while (!ts_node_is_null(n) &&
+         (typeOf(n) == "parenthesized_expression" || typeOf(n) == "as_expression" ||
+          typeOf(n) == "await_expression" || typeOf(n) == "satisfies_expression")) {
+    n = ts_node_named_child(n, 0);
+  }
+  return n;
+}
+// "a", "a.b.c": a chain of plain names, else "".
+std::string plainChain(TSNode n, std::string_view text) {
+  std::string_view t = typeOf(n);
+  if (t != "identifier" && t != "member_expression") return "";
+  std::string s = textOf(n, text);
+  for (char c : s) {
+    if (!(std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' || c == '.')) {
+      return "";
+    }
+  }
+  return s;
+}
+
+TsReturned shapeOf(TSNode value, std::string_view text) {
+  TsReturned out;
+  value = unwrap(value);
+  if (ts_node_is_null(value)) return out;
+  std::string_view t = typeOf(value);
+  if (t == "new_expression") {
+    out.newClass = plainChain(fieldOf(value, "constructor"), text);
+  } else if (t == "object") {
+    ForEachNamedChild(value, [&](TSNode m) {
+      std::string_view mt = typeOf(m);
+      if (mt == "shorthand_property_identifier") {
+        out.members.emplace_back(textOf(m, text), textOf(m, text));
+      } else if (mt == "pair" && typeOf(fieldOf(m, "key")) == "property_identifier") {
+        std::string chain = plainChain(unwrap(fieldOf(m, "value")), text);
+        if (!chain.empty()) out.members.emplace_back(textOf(fieldOf(m, "key"), text), chain);
+      }
+    });
+  }
+  return out;
+}
+
+struct Scan {
+  std::string_view text;
+  TsReturned found;
+  bool any = false, conflict = false;
+
+  void add(TsReturned r) {
+    if (conflict) return;
+    if (r.newClass.empty() && r.members.empty()) return;
+    if (!any) {
+      found = std::move(r);
+      any = true;
+    } else if (r.newClass != found.newClass || r.members != found.members) {
+      conflict = true;
+    }
+  }
+  void walk(TSNode n, int depth) {
+    if (ts_node_is_null(n) || depth > kMaxDepth || conflict) return;
+    std::string_view t = typeOf(n);
+    if (isFunction(t)) return;
+    if (t == "return_statement") {
+      add(shapeOf(ts_node_named_child(n, 0), text));
+      return;
+    }
+    ForEachNamedChild(n, [&](TSNode c) { walk(c, depth + 1); });
+  }
+};
+
+}  // namespace
+
+TsReturned ReturnedValue(TSNode function, std::string_view text) {
+  TSNode body = fieldOf(function, "body");
+  if (ts_node_is_null(body)) return {};
+  Scan scan{text, {}, false, false};
+  if (typeOf(body) == "statement_block") {
+    ForEachNamedChild(body, [&](TSNode c) { scan.walk(c, 0); });
+  } else {
+    scan.add(shapeOf(body, text));
+  }
+  if (scan.conflict) return {};
+  return scan.found;
+}
+
+}  // namespace corvane::extract
