@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "extract/sources/front_end.h"
+#include "extract/typescript/amd_modules.h"
+#include "extract/typescript/classic_scripts.h"
 
 namespace corvane::extract {
 
@@ -35,6 +37,7 @@ struct TsImport {
   std::string spec;      // the module specifier
   std::string imported;  // a name, "default", "*" (namespace) or "=" (the whole require())
   std::int64_t line = 0, column = 0;
+  bool amd = false;  // a dependency of an AMD define() or require([...]): an AMD module id
 };
 
 struct TsExport {
@@ -85,6 +88,8 @@ class TsFile final : public FileSummary {
   std::vector<std::string> starExports;  // `export * from "m"`
   std::vector<TsVariable> variables;
   std::vector<TsCall> calls;
+  TsScriptFacts script;  // classic scripts' globals, and the names that hide them
+  TsAmdFacts amd;
 };
 
 // Walks one parsed file into its summary.
