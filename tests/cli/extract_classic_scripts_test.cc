@@ -147,6 +147,36 @@ const ScriptCase kCases[] = {
      "js/main.js:3:26: Lib.helper\n"
      "js/main.js:5:3: hidden\n"
      "js/main.js:5:13: local.f\n"},
+    {"ConstructorsPrototypesAndChains",
+     {{"js/clock.js",
+       "function Clock(o) { this.init(o); }\n"
+       "Clock.prototype = {\n"
+       "  init: function (o) { this.render(); },\n"
+       "  render: function () {}\n"
+       "};\n"
+       "Clock.prototype.stop = function () { this.render(); };\n"
+       "Clock.start = function () { return new Clock({}); };\n"
+       "(function (window) {\n"
+       "  var jq = function () {};\n"
+       "  window.jq2 = window.jq = jq;\n"
+       "})(window);\n"},
+      {"js/page.js",
+       "function boot() { Clock.start(); jq(); jq2(); new Clock(); }\n"
+       "require(['lazy'], function (lazy) { lazy.go(); boot(); }, function () {});\n"
+       "require(['lazy']);\n"},
+      {"js/lazy.js", "define({ go: function () {} });\n"}},
+     "js/clock.js:Clock -> js/clock.js:Clock.init CALLS this\n"
+     "js/clock.js:Clock.init -> js/clock.js:Clock.render CALLS this\n"
+     "js/clock.js:Clock.start -> js/clock.js:Clock CALLS new\n"
+     "js/clock.js:Clock.stop -> js/clock.js:Clock.render CALLS this\n"
+     "js/page.js -> js/lazy.js IMPORTS\n"
+     "js/page.js -> js/lazy.js:go CALLS import\n"
+     "js/page.js -> js/page.js:boot CALLS direct\n"
+     "js/page.js:boot -> js/clock.js:Clock CALLS global\n"
+     "js/page.js:boot -> js/clock.js:Clock.start CALLS global\n"
+     "js/page.js:boot -> js/clock.js:jq CALLS global\n"
+     "js/page.js:boot -> js/clock.js:jq CALLS global\n",
+     ""},
     {"AmdModules",
      {{"js/main.js",
        "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"

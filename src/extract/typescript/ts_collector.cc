@@ -738,6 +738,7 @@ class Collector {
                                                    left.find('.', at + 11) == std::string::npos &&
                                                    isFunctionValue(right) && scope.empty()) {
       std::string owner = left.substr(0, at);
+      out_.objects.push_back(owner);  // the prototype's owner: its methods are its members
       function(right, owner + "." + left.substr(at + 11), "", "method", owner, depth);
       return;
     }
@@ -958,14 +959,22 @@ class Collector {
     bindPattern(field(function, "parameters"), scope, 0);
     bindPattern(field(function, "parameter"), scope, 0);  // x => ...
   }
-  // Whether `name` is bound, as far as the walk has seen, in `scope` or a scope around it.
-  bool boundLocally(std::string scope, const std::string& name) const {
+  // Whether `name` is bound, as far as the walk has seen, in `scope` or a scope around it
+  // (`where`).
+  bool boundScope(std::string scope, const std::string& name, std::string& where) const {
     while (true) {
-      if (out_.script.locals.count({scope, name}) != 0) return true;
+      if (out_.script.locals.count({scope, name}) != 0) {
+        where = scope;
+        return true;
+      }
       if (scope.empty()) return false;
       std::size_t dot = scope.rfind('.');
       scope = dot == std::string::npos ? "" : scope.substr(0, dot);
     }
+  }
+  bool boundLocally(const std::string& scope, const std::string& name) const {
+    std::string where;
+    return boundScope(scope, name, where);
   }
 
   // A function used as a value where no name binds it: a named function expression is a node
@@ -1123,29 +1132,48 @@ class Collector {
     if (path.find(".prototype.") != std::string::npos || path.rfind("prototype", 0) == 0) {
       return false;
     }
-    std::string_view rt = type(right);
-    bool closure = false;
-    {
-      bool shifted = false;
-      closure = !ts_node_is_null(invokedFunction(right, shifted));
-    }
-    if (!isFunctionValue(right) && rt != "class" && rt != "object" && rt != "identifier" &&
+    // window.jQuery = window.$ = jQuery: each name stands for the last value.
+    TSNode value = right;
+    while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
+    std::string_view rt = type(value);
+    bool chained = !ts_node_eq(value, right);
+    if (chained && rt != "identifier") return false;
+    bool shifted = false;
+    bool closure = !ts_node_is_null(invokedFunction(value, shifted));
+    if (!isFunctionValue(value) && rt != "class" && rt != "object" && rt != "identifier" &&
         !closure) {
       return false;
     }
     std::string pathHead = path.substr(0, path.find('.'));
-    bool local = !explicitGlobal && boundLocally(scope, pathHead);
+    std::string where;
+    bool local = !explicitGlobal && boundScope(scope, pathHead, where);
+    // A plain name bound around here is a variable assigned a value, not a definition.
+    if (local && path == pathHead) return false;
+    constexpr std::string_view kPrototype = ".prototype";
+    bool prototype =
+        path.size() > kPrototype.size() &&
+        path.compare(path.size() - kPrototype.size(), kPrototype.size(), kPrototype) == 0;
+    if (prototype) {
+      // Foo.prototype = { m: function () {} }: the methods of Foo.
+      if (rt != "object") return false;
+      path.resize(path.size() - kPrototype.size());
+      objectLiteral(value, local ? qual(where, path) : path, scope, cls, depth, false);
+      return true;
+    }
     // Inside a named function the value is that function's own (`Impl.Lib`), whatever name
     // the page sees it under.
-    std::string q = local || !scope.empty() ? qual(scope, path) : path;
-    if (rt != "identifier" || text(right) != q) boundValue(right, q, scope, cls, depth);
+    std::string q = local ? qual(where, path) : scope.empty() ? path : qual(scope, path);
+    if (!chained && (rt != "identifier" || text(value) != q)) {
+      boundValue(value, q, scope, cls, depth);
+    }
     if (!local) {
       TsGlobalCandidate c;
-      c.global = rt == "identifier" ? TsGlobal{path, scope, text(right)} : TsGlobal{path, "", q};
+      c.global = rt == "identifier" ? TsGlobal{path, scope, text(value)} : TsGlobal{path, "", q};
       c.explicitGlobal = explicitGlobal;
       c.headDeclared = topLevel_.count(pathHead) != 0;
       out_.script.candidates.push_back(std::move(c));
     }
+    if (chained) Walk(right, scope, cls, depth + 1);
     return true;
   }
 
@@ -1216,13 +1244,16 @@ class Collector {
     TSNode deps{};
     if (at < list.size() && type(list[at]) == "array") deps = list[at++];
     if (callee != "define" && ts_node_is_null(deps)) return false;  // CommonJS require(x)
-    if (at + 1 != list.size()) {
+    // require([deps]) and require([deps], callback, errback) load; define takes one factory.
+    bool loads = callee != "define" && at <= list.size();
+    if (at + 1 != list.size() && !loads) {
       // define(deps, factory) with a computed list, define(value) of another shape: the loader
       // is called, but with nothing this walk can follow.
       if (callee == "define") out_.script.amd = true;
       return false;
     }
-    TSNode factory = unwrap(list[at]);
+    TSNode factory = at < list.size() ? unwrap(list[at]) : TSNode{};
+    for (std::size_t k = at + 1; k < list.size(); ++k) Walk(list[k], scope, cls, depth + 1);
     std::vector<std::string> specs;
     if (!ts_node_is_null(deps)) {
       bool computed = false;

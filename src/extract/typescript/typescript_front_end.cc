@@ -598,7 +598,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       std::string cls = enclosingClass(file, scope);
       if (cls.empty()) {
         // Foo.prototype.m = function () { this.n() }: the methods of Foo.
-        std::string owner = parentScope(scope);
+        // A constructor function's own body sees the methods its prototype was given.
+        std::string owner = index_[file].objects.count(scope) != 0 ? scope : parentScope(scope);
         if (owner.empty() || first == "super") return {};
         e = {Entity::kObject, file, owner};
       } else if (first == "super") {
