@@ -5,6 +5,7 @@
 // the variables, parameters and fields whose type the code shows, for the resolver.
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #include "extract/sources/syntax_tree.h"
@@ -43,11 +44,13 @@ class Collector {
     if (t == "export_statement") return exportStatement(node, scope, cls, depth);
     if (t == "function_declaration" || t == "generator_function_declaration") {
       TSNode name = field(node, "name");
+      bind(scope, text(name));
       return function(node, qual(scope, text(name)), "", "function", cls, depth);
     }
     if (t == "class_declaration" || t == "abstract_class_declaration" || t == "class") {
       TSNode name = field(node, "name");
       if (ts_node_is_null(name)) return walkChildren(node, scope, cls, depth);
+      if (t != "class") bind(scope, text(name));
       return classNode(node, qual(scope, text(name)), depth);
     }
     if (t == "interface_declaration")
@@ -55,6 +58,11 @@ class Collector {
     if (t == "variable_declarator") return declarator(node, scope, cls, depth);
     if (t == "assignment_expression") return assignment(node, scope, cls, depth);
     if (t == "call_expression") return call(node, scope, cls, depth);
+    if (isFunctionValue(node)) return functionValue(node, scope, cls, depth);
+    if (t == "catch_clause") bindPattern(field(node, "parameter"), scope, 0);
+    if (t == "for_in_statement" && !ts_node_is_null(field(node, "kind"))) {
+      bindPattern(field(node, "left"), scope, 0);
+    }
     if (t == "new_expression") {
       std::string chain = chainOf(field(node, "constructor"));
       addCall(node, scope, chain.empty() ? TsCallKind::kOther : TsCallKind::kNew, chain,
@@ -467,8 +475,7 @@ class Collector {
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
-    TSNode single = field(node, "parameter");  // x => ...
-    (void)single;
+    bindParameters(node, q);
     Walk(field(node, "body"), q, cls, depth + 1);
   }
 
@@ -641,6 +648,7 @@ class Collector {
   void declarator(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     TSNode name = field(node, "name");
     TSNode value = unwrap(field(node, "value"));
+    bindPattern(name, scope, 0);
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
         text(field(value, "function")) == "require") {
@@ -676,6 +684,7 @@ class Collector {
     }
     std::string n = text(name);
     std::string q = qual(scope, n);
+    if (boundClosure(value, q, scope, cls, depth)) return;
     if (isFunctionValue(value)) {
       function(value, q, "", "function", cls, depth);
       return;
@@ -764,6 +773,7 @@ class Collector {
 
   void requireBinding(TSNode name, const std::string& spec, const std::string& imported,
                       TSNode site) {
+    out_.script.commonJs = true;
     TSPoint at = ts_node_start_point(site);
     if (!ts_node_is_null(name) && type(name) == "identifier") {
       out_.imports.push_back({text(name), spec, imported, at.row + 1, at.column + 1});
@@ -809,6 +819,7 @@ class Collector {
       exported = left.substr(8);
     }
     if (!exported.empty()) {
+      out_.script.commonJs = true;
       if (!ts_node_is_null(right) && type(right) == "identifier") {
         out_.exports.push_back({exported, text(right), ""});
         return;
@@ -835,9 +846,11 @@ class Collector {
                                                    left.find('.', at + 11) == std::string::npos &&
                                                    isFunctionValue(right) && scope.empty()) {
       std::string owner = left.substr(0, at);
+      out_.objects.push_back(owner);  // the prototype's owner: its methods are its members
       function(right, owner + "." + left.substr(at + 11), "", "method", owner, depth);
       return;
     }
+    if (scriptAssignment(left, right, scope, cls, depth)) return;
     // /** @type {Repo} */ this.repo = ...: a field of the written type.
     if (!cls.empty() && left.rfind("this.", 0) == 0 && left.find('.', 5) == std::string::npos) {
       TSNode comment = docComment(node);
@@ -877,11 +890,13 @@ class Collector {
     if (ft == "identifier" && text(fn) == "require") {
       std::string spec = stringValue(ts_node_named_child(args, 0));
       if (!spec.empty()) {
+        out_.script.commonJs = true;
         TSPoint at = ts_node_start_point(node);
         out_.imports.push_back({"", spec, "", at.row + 1, at.column + 1});
         return;
       }
     }
+    if (scriptCall(node, scope, cls, depth)) return;
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
@@ -899,6 +914,7 @@ class Collector {
   }
 
   void importStatement(TSNode node) {
+    out_.script.moduleSyntax = true;
     std::string spec = stringValue(field(node, "source"));
     TSPoint at = ts_node_start_point(node);
     std::int64_t line = at.row + 1, column = at.column + 1;
@@ -939,6 +955,7 @@ class Collector {
   }
 
   void exportStatement(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    out_.script.moduleSyntax = true;
     bool isDefault = false;
     for (std::uint32_t i = 0; i < ts_node_child_count(node); ++i) {
       if (type(ts_node_child(node, i)) == "default") isDefault = true;
@@ -1019,6 +1036,411 @@ class Collector {
     }
   }
 
+  // Classic scripts, closures and AMD modules. -------------------------------------------------
+
+  // A name bound in `scope`: a global when the file turns out to be a classic script and the
+  // name is declared at its top level, else a name that hides a global of the same name.
+  void bind(const std::string& scope, const std::string& name) {
+    if (name.empty()) return;
+    if (scope.empty() && anonymous_ == 0) {
+      if (topLevel_.insert(name).second) out_.script.topLevel.push_back(name);
+    } else {
+      out_.script.locals.emplace(scope, name);
+    }
+  }
+  void bindPattern(TSNode p, const std::string& scope, int depth) {
+    if (ts_node_is_null(p) || depth > 16) return;
+    std::string_view t = type(p);
+    if (t == "identifier" || t == "shorthand_property_identifier_pattern") {
+      bind(scope, text(p));
+    } else if (t == "pair_pattern") {
+      bindPattern(field(p, "value"), scope, depth + 1);
+    } else if (t == "assignment_pattern" || t == "object_assignment_pattern") {
+      bindPattern(field(p, "left"), scope, depth + 1);
+    } else if (t == "required_parameter" || t == "optional_parameter") {
+      bindPattern(field(p, "pattern"), scope, depth + 1);
+    } else if (t == "object_pattern" || t == "array_pattern" || t == "rest_pattern" ||
+               t == "formal_parameters") {
+      ForEachNamedChild(p, [&](TSNode child) { bindPattern(child, scope, depth + 1); });
+    }
+  }
+  void bindParameters(TSNode function, const std::string& scope) {
+    bindPattern(field(function, "parameters"), scope, 0);
+    bindPattern(field(function, "parameter"), scope, 0);  // x => ...
+  }
+  // Whether `name` is bound, as far as the walk has seen, in `scope` or a scope around it
+  // (`where`).
+  bool boundScope(std::string scope, const std::string& name, std::string& where) const {
+    while (true) {
+      if (out_.script.locals.count({scope, name}) != 0) {
+        where = scope;
+        return true;
+      }
+      if (scope.empty()) return false;
+      std::size_t dot = scope.rfind('.');
+      scope = dot == std::string::npos ? "" : scope.substr(0, dot);
+    }
+  }
+  bool boundLocally(const std::string& scope, const std::string& name) const {
+    std::string where;
+    return boundScope(scope, name, where);
+  }
+
+  // A function used as a value where no name binds it: a named function expression is a node
+  // of its own name; an anonymous one folds into the enclosing scope.
+  void functionValue(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    TSNode name = field(node, "name");
+    if (!ts_node_is_null(name)) {
+      function(node, qual(scope, text(name)), "", "function", cls, depth);
+      return;
+    }
+    ++anonymous_;
+    bindParameters(node, scope);
+    Walk(field(node, "body"), scope, cls, depth + 1);
+    --anonymous_;
+  }
+
+  // The function an immediately invoked call runs: `(function () {...})()`, `!function(){}()`'s
+  // call, `(() => {...})()`, `(function () {...}).call(this)`; null for any other call.
+  TSNode invokedFunction(TSNode callNode, bool& shifted) const {
+    shifted = false;
+    if (ts_node_is_null(callNode) || type(callNode) != "call_expression") return TSNode{};
+    TSNode fn = unwrap(field(callNode, "function"));
+    if (isFunctionValue(fn)) return fn;
+    if (!ts_node_is_null(fn) && type(fn) == "member_expression" &&
+        text(field(fn, "property")) == "call") {
+      TSNode object = unwrap(field(fn, "object"));
+      if (isFunctionValue(object)) {
+        shifted = true;
+        return object;
+      }
+    }
+    return TSNode{};
+  }
+
+  // Parameters an immediately invoked function binds to the global object (`this` at the top,
+  // `window`, `self`, `globalThis`): `root.Lib = ...` inside is then `window.Lib = ...`.
+  void globalParameters(TSNode fn, TSNode args, bool shifted, const std::string& scope) {
+    TSNode params = field(fn, "parameters");
+    if (ts_node_is_null(params) || ts_node_is_null(args)) return;
+    std::uint32_t offset = shifted ? 1 : 0;
+    std::uint32_t count = ts_node_named_child_count(params);
+    for (std::uint32_t i = 0; i < count && i < 8; ++i) {
+      TSNode p = ts_node_named_child(params, i);
+      if (type(p) == "required_parameter") p = field(p, "pattern");
+      TSNode arg = unwrap(ts_node_named_child(args, i + offset));
+      if (ts_node_is_null(p) || type(p) != "identifier" || ts_node_is_null(arg)) continue;
+      std::string a = text(arg);
+      if ((a == "this" && scope.empty() && anonymous_ == 0) ||
+          (type(arg) == "identifier" && globalNames_.count(a) != 0)) {
+        globalNames_.insert(text(p));
+      }
+    }
+  }
+
+  // `const Lib = (function () { ...; return { f: f }; })()` and `App.mod = (...)()`: the
+  // closure runs once and what it returns is bound to `q`.
+  bool boundClosure(TSNode value, const std::string& q, const std::string& scope,
+                    const std::string& cls, int depth) {
+    bool shifted = false;
+    TSNode fn = invokedFunction(value, shifted);
+    if (ts_node_is_null(fn)) return false;
+    TSNode args = field(value, "arguments");
+    walkChildren(args, scope, cls, depth);
+    references(args, scope);
+    globalParameters(fn, args, shifted, scope);
+    closureBody(fn, q, scope, cls, depth, false);
+    return true;
+  }
+
+  // The body of a closure whose return value is bound to `q` (or, with `amd`, is the module's
+  // export): its own statements walked, its top-level `return`s bound.
+  void closureBody(TSNode fn, const std::string& q, const std::string& scope,
+                   const std::string& cls, int depth, bool amd) {
+    TSNode name = field(fn, "name");
+    std::string inner = scope;
+    bool named = !amd && !ts_node_is_null(name);
+    if (named) {
+      inner = qual(scope, text(name));
+      out_.definitions.push_back(
+          {inner, "", "function", "", lineOf(fn), ts_node_end_point(fn).row + 1});
+    } else {
+      ++anonymous_;
+    }
+    bindParameters(fn, inner);
+    TSNode body = field(fn, "body");
+    if (!ts_node_is_null(body) && type(body) == "statement_block") {
+      ForEachNamedChild(body, [&](TSNode statement) {
+        TSNode returned = type(statement) == "return_statement"
+                              ? unwrap(ts_node_named_child(statement, 0))
+                              : TSNode{};
+        if (ts_node_is_null(returned)) {
+          Walk(statement, inner, cls, depth + 1);
+        } else if (amd) {
+          moduleValue(returned, cls, depth + 1);
+        } else {
+          boundValue(returned, q, inner, cls, depth + 1);
+        }
+      });
+    } else if (!ts_node_is_null(body)) {
+      if (amd) {
+        moduleValue(unwrap(body), cls, depth + 1);
+      } else {
+        boundValue(unwrap(body), q, inner, cls, depth + 1);
+      }
+    }
+    if (!named) --anonymous_;
+  }
+
+  // A value bound to `q`, seen from `scope`: a function, a class, an object literal (whose
+  // names stand for what they name in `scope`), a name, or a closure's result.
+  void boundValue(TSNode value, const std::string& q, const std::string& scope,
+                  const std::string& cls, int depth) {
+    if (ts_node_is_null(value)) return;
+    std::string_view t = type(value);
+    if (isFunctionValue(value)) {
+      function(value, q, "", "function", cls, depth);
+    } else if (t == "class") {
+      classNode(value, q, depth);
+    } else if (t == "object") {
+      objectLiteral(value, q, scope, cls, depth, false);
+      ForEachNamedChild(value, [&](TSNode member) {
+        std::string_view mt = type(member);
+        if (mt == "shorthand_property_identifier") {
+          out_.script.members[qual(q, text(member))] = {scope, text(member)};
+        } else if (mt == "pair") {
+          TSNode key = field(member, "key");
+          TSNode v = unwrap(field(member, "value"));
+          if (type(key) != "computed_property_name" && !ts_node_is_null(v) &&
+              type(v) == "identifier") {
+            std::string k = type(key) == "string" ? stringValue(key) : text(key);
+            out_.script.members[qual(q, k)] = {scope, text(v)};
+          }
+        }
+      });
+    } else if (t == "identifier") {
+      out_.script.members[q] = {scope, text(value)};
+    } else if (!boundClosure(value, q, scope, cls, depth)) {
+      Walk(value, scope, cls, depth + 1);
+    }
+  }
+
+  // `window.Lib = ...`, `App.util.fmt = function () {}`, `helper = function () {}`: a name or a
+  // member of a name the file leaves unbound is the page's global (as is a member of the global
+  // object); one the file binds is a member of its own object. Anything else is walked as usual.
+  bool scriptAssignment(const std::string& left, TSNode right, const std::string& scope,
+                        const std::string& cls, int depth) {
+    if (left.empty() || ts_node_is_null(right)) return false;
+    std::size_t dot = left.find('.');
+    std::string head = left.substr(0, dot);
+    bool explicitGlobal =
+        dot != std::string::npos &&
+        (globalNames_.count(head) != 0 || (head == "this" && scope.empty() && anonymous_ == 0));
+    if ((head == "this" && !explicitGlobal) || head == "module" || head == "exports") return false;
+    std::string path = explicitGlobal ? left.substr(dot + 1) : left;
+    if (path.find(".prototype.") != std::string::npos || path.rfind("prototype", 0) == 0) {
+      return false;
+    }
+    // window.jQuery = window.$ = jQuery: each name stands for the last value.
+    TSNode value = right;
+    while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
+    std::string_view rt = type(value);
+    bool chained = !ts_node_eq(value, right);
+    if (chained && rt != "identifier") return false;
+    bool shifted = false;
+    bool closure = !ts_node_is_null(invokedFunction(value, shifted));
+    if (!isFunctionValue(value) && rt != "class" && rt != "object" && rt != "identifier" &&
+        !closure) {
+      return false;
+    }
+    std::string pathHead = path.substr(0, path.find('.'));
+    std::string where;
+    bool local = !explicitGlobal && boundScope(scope, pathHead, where);
+    // A plain name bound around here is a variable assigned a value, not a definition.
+    if (local && path == pathHead) return false;
+    constexpr std::string_view kPrototype = ".prototype";
+    bool prototype =
+        path.size() > kPrototype.size() &&
+        path.compare(path.size() - kPrototype.size(), kPrototype.size(), kPrototype) == 0;
+    if (prototype) {
+      // Foo.prototype = { m: function () {} }: the methods of Foo.
+      if (rt != "object") return false;
+      path.resize(path.size() - kPrototype.size());
+      objectLiteral(value, local ? qual(where, path) : path, scope, cls, depth, false);
+      return true;
+    }
+    // Inside a named function the value is that function's own (`Impl.Lib`), whatever name
+    // the page sees it under.
+    std::string q = local ? qual(where, path) : scope.empty() ? path : qual(scope, path);
+    if (!chained && (rt != "identifier" || text(value) != q)) {
+      boundValue(value, q, scope, cls, depth);
+    }
+    if (!local) {
+      TsGlobalCandidate c;
+      c.global = rt == "identifier" ? TsGlobal{path, scope, text(value)} : TsGlobal{path, "", q};
+      c.explicitGlobal = explicitGlobal;
+      c.headDeclared = topLevel_.count(pathHead) != 0;
+      out_.script.candidates.push_back(std::move(c));
+    }
+    if (chained) Walk(right, scope, cls, depth + 1);
+    return true;
+  }
+
+  // The module's value an AMD factory returns.
+  void moduleValue(TSNode value, const std::string& cls, int depth) {
+    if (ts_node_is_null(value)) return;
+    std::string_view t = type(value);
+    if (t == "identifier") {
+      out_.exports.push_back({"=", text(value), ""});
+    } else if (t == "object") {
+      objectLiteral(value, "", "", cls, depth, true);
+      out_.objects.pop_back();  // the members are top-level names, not an object's
+    } else if (isFunctionValue(value) || t == "class") {
+      TSNode own = field(value, "name");
+      std::string n = ts_node_is_null(own) ? "default" : text(own);
+      if (t == "class") {
+        classNode(value, n, depth);
+      } else {
+        function(value, n, "", "function", cls, depth);
+      }
+      out_.exports.push_back({"=", n, ""});
+    } else {
+      Walk(value, "", cls, depth + 1);
+    }
+  }
+
+  // AMD's define() and require([...]), a loader's configuration, and immediately invoked
+  // functions; false for any other call (or a define whose dependencies are computed, which
+  // stays a call site nothing resolves).
+  bool scriptCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    TSNode fn = field(node, "function");
+    TSNode args = field(node, "arguments");
+    std::string callee = chainOf(fn);
+    bool shifted = false;
+    if (TSNode invoked = invokedFunction(node, shifted); !ts_node_is_null(invoked)) {
+      walkChildren(args, scope, cls, depth);
+      references(args, scope);
+      globalParameters(invoked, args, shifted, scope);
+      TSNode name = field(invoked, "name");
+      if (!ts_node_is_null(name)) {
+        addCall(node, scope, TsCallKind::kName, text(name), name);
+        function(invoked, qual(scope, text(name)), "", "function", cls, depth);
+      } else {
+        functionValue(invoked, scope, cls, depth);
+      }
+      return true;
+    }
+    if ((callee == "require.config" || callee == "requirejs.config") &&
+        !boundLocally(scope, "require")) {
+      out_.script.amd = true;
+      TSNode object = unwrap(ts_node_named_child(args, 0));
+      if (!ts_node_is_null(object) && type(object) == "object") amdConfig(object);
+      return true;
+    }
+    if (ts_node_is_null(args) ||
+        (callee != "define" && callee != "require" && callee != "requirejs")) {
+      return false;
+    }
+    std::vector<TSNode> list;
+    ForEachNamedChild(args, [&](TSNode arg) {
+      if (type(arg) != "comment") list.push_back(arg);
+    });
+    std::size_t at = 0;
+    std::string name;
+    if (callee == "define" && at < list.size() && type(list[at]) == "string") {
+      name = stringValue(list[at++]);
+    }
+    TSNode deps{};
+    if (at < list.size() && type(list[at]) == "array") deps = list[at++];
+    if (callee != "define" && ts_node_is_null(deps)) return false;  // CommonJS require(x)
+    // require([deps]) and require([deps], callback, errback) load; define takes one factory.
+    bool loads = callee != "define" && at <= list.size();
+    if (at + 1 != list.size() && !loads) {
+      // define(deps, factory) with a computed list, define(value) of another shape: the loader
+      // is called, but with nothing this walk can follow.
+      if (callee == "define") out_.script.amd = true;
+      return false;
+    }
+    TSNode factory = at < list.size() ? unwrap(list[at]) : TSNode{};
+    for (std::size_t k = at + 1; k < list.size(); ++k) Walk(list[k], scope, cls, depth + 1);
+    std::vector<std::string> specs;
+    if (!ts_node_is_null(deps)) {
+      bool computed = false;
+      ForEachNamedChild(deps, [&](TSNode d) {
+        if (type(d) == "comment") return;
+        std::string s = stringValue(d);
+        if (s.empty()) computed = true;
+        specs.push_back(s);
+      });
+      if (computed) {
+        out_.script.amd = true;
+        return false;
+      }
+    }
+    out_.script.amd = true;
+    if (!name.empty()) out_.amd.names.push_back(name);
+    TSPoint site = ts_node_start_point(node);
+    std::vector<std::string> params;
+    if (isFunctionValue(factory)) {
+      TSNode p = field(factory, "parameters");
+      if (!ts_node_is_null(p)) {
+        ForEachNamedChild(p, [&](TSNode param) {
+          if (type(param) == "required_parameter") param = field(param, "pattern");
+          params.push_back(type(param) == "identifier" ? text(param) : "");
+        });
+      }
+    }
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+      const std::string& s = specs[i];
+      if (s == "require" || s == "exports" || s == "module") continue;
+      std::string local = i < params.size() ? params[i] : "";
+      out_.imports.push_back(
+          {local, s, local.empty() ? "" : "=", site.row + 1, site.column + 1, true});
+    }
+    if (isFunctionValue(factory)) {
+      if (callee == "define") {
+        closureBody(factory, "", scope, cls, depth, true);
+      } else {
+        functionValue(factory, scope, cls, depth);
+      }
+    } else if (callee == "define") {
+      moduleValue(factory, cls, depth);  // define({ ... }): the object is the module
+    } else {
+      Walk(factory, scope, cls, depth + 1);
+    }
+    return true;
+  }
+
+  // require.config({ baseUrl: "js", paths: { jquery: "lib/jquery" } }).
+  void amdConfig(TSNode object) {
+    TsAmdConfig config;
+    ForEachNamedChild(object, [&](TSNode member) {
+      if (type(member) != "pair") return;
+      TSNode key = field(member, "key");
+      std::string k = type(key) == "string" ? stringValue(key) : text(key);
+      TSNode value = unwrap(field(member, "value"));
+      if (k == "baseUrl" && type(value) == "string") {
+        config.hasBaseUrl = true;
+        config.baseUrl = stringValue(value);
+      } else if (k == "paths" && type(value) == "object") {
+        ForEachNamedChild(value, [&](TSNode entry) {
+          if (type(entry) != "pair") return;
+          TSNode ek = field(entry, "key");
+          TSNode ev = unwrap(field(entry, "value"));
+          if (type(ev) == "array") ev = ts_node_named_child(ev, 0);  // fallbacks: the first
+          std::string target = stringValue(ev);
+          std::string id = type(ek) == "string" ? stringValue(ek) : text(ek);
+          if (!id.empty() && !target.empty()) config.paths.emplace_back(id, target);
+        });
+      }
+    });
+    out_.amd.configs.push_back(std::move(config));
+  }
+
+  int anonymous_ = 0;  // anonymous functions around the walk's position
+  std::set<std::string> topLevel_;
+  std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
+
   const ParsedFile& file_;
   TsFile& out_;
 };
@@ -1037,6 +1459,7 @@ std::unique_ptr<TsFile> CollectTsFile(const ParsedFile& file) {
   }
   Collector collector(file, *summary);
   collector.Walk(file.root, "", "", 0);
+  FinishScriptFacts(summary->script, file.typesOnly);
   return summary;
 }
 

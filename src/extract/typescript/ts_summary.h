@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "extract/sources/front_end.h"
+#include "extract/typescript/amd_modules.h"
+#include "extract/typescript/classic_scripts.h"
 
 namespace corvane::extract {
 
@@ -41,6 +43,7 @@ struct TsImport {
   std::string spec;      // the module specifier
   std::string imported;  // a name, "default", "*" (namespace) or "=" (the whole require())
   std::int64_t line = 0, column = 0;
+  bool amd = false;  // a dependency of an AMD define() or require([...]): an AMD module id
 };
 
 struct TsExport {
@@ -108,6 +111,8 @@ class TsFile final : public FileSummary {
   std::vector<std::string> reassigned;
   std::vector<TsHidden> hidden;
   std::vector<TsCall> calls;
+  TsScriptFacts script;  // classic scripts' globals, and the names that hide them
+  TsAmdFacts amd;
 };
 
 // Walks one parsed file into its summary.

@@ -20,6 +20,8 @@
 #include <set>
 #include <tuple>
 
+#include "extract/typescript/amd_modules.h"
+#include "extract/typescript/classic_scripts.h"
 #include "extract/typescript/module_resolver.h"
 #include "extract/typescript/ts_summary.h"
 
@@ -95,7 +97,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.variables = original.variables;
       copy.locals = original.locals;
       copy.reassigned = original.reassigned;
+      copy.script.members = original.script.members;
     }
+    linkScripts(files, paths);
     files_.clear();
     index_.assign(files.size(), FileIndex());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -110,7 +114,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       for (std::size_t k = 0; k < f->imports.size(); ++k) {
         const TsImport& imp = f->imports[k];
         if (!imp.local.empty()) x.imports.emplace(imp.local, k);
-        x.importTargets.push_back(resolver_->Resolve(paths[i], imp.spec));
+        x.importTargets.push_back(imp.amd ? amd_->Resolve(paths[i], imp.spec)
+                                          : resolver_->Resolve(paths[i], imp.spec));
       }
       for (const TsExport& e : f->exports) {
         x.exportTargets.push_back(e.fromSpec.empty() ? ModuleTarget{}
@@ -274,6 +279,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
         if (e.kind == Entity::kFunction) {
           edge(source, paths_[e.file] + ":" + e.qual, EdgeKind::kReferences, c.line, c.column,
                false, "");
+        } else if (e.kind == Entity::kNone) {
+          bool ambiguous = false;
+          for (const Entity& g : globalTargets(self, file, c.scope, c.target, c.kind, ambiguous)) {
+            edge(source, paths_[g.file] + ":" + g.qual, EdgeKind::kReferences, c.line, c.column,
+                 false, "");
+          }
         }
         continue;
       }
@@ -313,6 +324,18 @@ class TypeScriptFrontEnd final : public FrontEnd {
           via = "super";
         }
       }
+      if (e.kind == Entity::kNone) {
+        bool ambiguous = false;
+        std::vector<Entity> g = globalTargets(self, file, c.scope, c.target, c.kind, ambiguous);
+        if (!g.empty()) {
+          ++result.resolvedCalls;
+          for (const Entity& t : g) {
+            edge(source, paths_[t.file] + ":" + t.qual, EdgeKind::kCalls, c.line, c.column,
+                 ambiguous, "global");
+          }
+          continue;
+        }
+      }
       if (e.kind == Entity::kFunction ||
           (e.kind == Entity::kClass && c.kind != TsCallKind::kName)) {
         ++result.resolvedCalls;
@@ -338,6 +361,85 @@ class TypeScriptFrontEnd final : public FrontEnd {
   }
 
  private:
+  void linkScripts(const std::vector<const FileSummary*>& files,
+                   const std::vector<std::string>& paths) {
+    std::vector<const TsScriptFacts*> scripts;
+    std::vector<const TsAmdFacts*> amd;
+    for (const FileSummary* summary : files) {
+      const auto& f = static_cast<const TsFile&>(*summary);
+      scripts.push_back(&f.script);
+      amd.push_back(&f.amd);
+    }
+    globals_.Build(scripts);
+    amd_ = std::make_unique<AmdResolver>(settings_.allFiles, paths, amd);
+  }
+
+  // Whether `name` is bound where `scope` of the file sees it, so that no global is meant: an
+  // import, a parameter or variable, a nested definition, or a module's own top-level name.
+  bool hidesGlobal(std::size_t self, const TsFile& file, std::string scope,
+                   const std::string& name) const {
+    const FileIndex& x = index_[self];
+    if (x.imports.count(name) != 0) return true;
+    while (true) {
+      if (file.script.locals.count({scope, name}) != 0 || x.variables.count({scope, name}) != 0) {
+        return true;
+      }
+      if ((!scope.empty() && x.classes.count(scope) == 0) ||
+          (scope.empty() && !file.script.classic)) {
+        std::string q = scope.empty() ? name : scope + "." + name;
+        if (x.defs.count(q) != 0 || x.objects.count(q) != 0 || file.aliases.count(q) != 0) {
+          return true;
+        }
+      }
+      if (scope.empty()) return false;
+      scope = parentScope(scope);
+    }
+  }
+
+  // The functions (or, for `new`, classes) a call of a page global reaches: for the longest
+  // prefix of the chain that scripts define, each definer's value, then the rest of the chain
+  // as its members. `ambiguous` when several scripts define what the call names.
+  std::vector<Entity> globalTargets(std::size_t self, const TsFile& file, const std::string& scope,
+                                    const std::string& chain, TsCallKind kind,
+                                    bool& ambiguous) const {
+    ambiguous = false;
+    if (globals_.empty() || chain.empty() || (file.script.commonJs && !file.script.amd)) return {};
+    std::vector<std::string> names;
+    for (std::size_t from = 0;;) {
+      std::size_t dot = chain.find('.', from);
+      names.push_back(chain.substr(from, dot == std::string::npos ? dot : dot - from));
+      if (dot == std::string::npos) break;
+      from = dot + 1;
+    }
+    if (names[0] == "this" || names[0] == "super" || hidesGlobal(self, file, scope, names[0])) {
+      return {};
+    }
+    for (const auto& [covered, entries] : globals_.Prefixes(chain)) {
+      std::vector<Entity> out;
+      std::set<std::pair<std::size_t, std::string>> seen;
+      bool ownUnknown = false;
+      for (const ScriptGlobals::Entry& entry : *entries) {
+        Entity e = resolveName(entry.file, entry.scope, entry.name, 0, false);
+        for (std::size_t k = covered; k < names.size() && e.kind != Entity::kNone; ++k) {
+          e = memberOf(e, names[k], 1);
+        }
+        if (kind == TsCallKind::kNew && e.kind == Entity::kClass) e = constructorOf(e);
+        bool callable =
+            e.kind == Entity::kFunction || (e.kind == Entity::kClass && kind != TsCallKind::kName &&
+                                            kind != TsCallKind::kReference);
+        if (!callable && entry.file == self && covered == names.size()) ownUnknown = true;
+        if (callable && seen.insert({e.file, e.qual}).second) out.push_back(e);
+      }
+      // The calling script's own global of a value it does not show: its own, not another's.
+      if (ownUnknown) return {};
+      if (!out.empty()) {
+        ambiguous = out.size() > 1 || (covered == names.size() && entries->size() > 1);
+        return out;
+      }
+    }
+    return {};
+  }
+
   // The class whose `this` a scope sees: the longest class qual that prefixes it.
   std::string enclosingClass(std::size_t file, std::string scope) const {
     const FileIndex& x = index_[file];
@@ -499,6 +601,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
           }
           return resolveName(file, scope, a->second, depth + 1, variables);
         }
+        if (auto m = files_[file]->script.members.find(q);
+            m != files_[file]->script.members.end()) {
+          return resolveName(file, m->second.first, m->second.second, depth + 1, false);
+        }
         // A parameter or a local of this scope hides the names around it.
         if (x.locals.count({scope, name}) != 0) return {};
       }
@@ -569,6 +675,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
           return {Entity::kFunction, e.file, q};
         }
         if (index_[e.file].objects.count(q) != 0) return {Entity::kObject, e.file, q};
+        const auto& members = files_[e.file]->script.members;
+        if (auto m = members.find(q); m != members.end()) {
+          return resolveName(e.file, m->second.first, m->second.second, depth + 1, false);
+        }
         return {};
       }
       case Entity::kClass:
@@ -602,7 +712,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       std::string cls = enclosingClass(file, scope);
       if (cls.empty()) {
         // Foo.prototype.m = function () { this.n() }: the methods of Foo.
-        std::string owner = parentScope(scope);
+        // A constructor function's own body sees the methods its prototype was given.
+        std::string owner = index_[file].objects.count(scope) != 0 ? scope : parentScope(scope);
         if (owner.empty() || first == "super") return {};
         e = {Entity::kObject, file, owner};
       } else if (first == "super") {
@@ -661,6 +772,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
 
   FrontEndSettings settings_;
   std::unique_ptr<ModuleResolver> resolver_;
+  std::unique_ptr<AmdResolver> amd_;
+  ScriptGlobals globals_;
   std::vector<std::string> problems_;
   std::vector<std::string> paths_;
   std::vector<std::unique_ptr<TsFile>> copies_;

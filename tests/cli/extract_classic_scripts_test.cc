@@ -1,0 +1,221 @@
+// End-to-end cases of JavaScript as browsers and older loaders run it: classic scripts whose
+// globals other scripts call, namespace objects filled across files, closures whose returned
+// or published objects other scripts call, and AMD modules. One small project per row with the
+// exact edges it must give (CONTAINS left out) and the call sites left unresolved.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/run_binary.h"
+
+namespace corvane::testing {
+namespace {
+
+struct ScriptCase {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string edges;       // "source -> target TYPE via [dynamic]" per line, in output order
+  std::string unresolved;  // the -unresolved file
+};
+
+// The edges of edges.json other than CONTAINS, one per line.
+std::string edgeLines(const std::string& json) {
+  static const std::regex edge(
+      "\\{\"source_id\":\"([^\"]*)\",\"target_id\":\"([^\"]*)\",\"type\":\"([A-Z]+)\","
+      "\"properties\":\\{([^}]*)\\}\\}");
+  static const std::regex via("\"via\":\"([^\"]*)\"");
+  std::string out;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), edge); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    if (m[3] == "CONTAINS") continue;
+    std::string props = m[4];
+    out += m[1].str() + " -> " + m[2].str() + " " + m[3].str();
+    std::smatch v;
+    if (std::regex_search(props, v, via)) out += " " + v[1].str();
+    if (props.find("\"dynamic\":true") != std::string::npos) out += " dynamic";
+    out += "\n";
+  }
+  return out;
+}
+
+class ClassicScriptsTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ClassicScriptsTest, GivesTheExpectedEdges) {
+  const ScriptCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, text] : c.files) dir.Write(name, text);
+  RunOptions options;
+  options.binary = CORVANE_EXTRACT_BINARY;
+  options.cwd = dir.path();
+  RunOutput r = RunCorvane({"-quiet", "-unresolved", "u.txt", "-j", "2"}, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")), c.edges);
+  EXPECT_EQ(ReadFileText(dir.path() + "/u.txt"), c.unresolved);
+}
+
+const ScriptCase kCases[] = {
+    {"GlobalsAcrossScripts",
+     {{"js/util.js",
+       "function formatDate(d) { return pad(d); }\n"
+       "function pad(n) { return n; }\n"
+       "var trim = function (s) { return s; };\n"
+       "window.log = function () {};\n"
+       "count = function () {};\n"
+       "function dup() {}\n"},
+      {"js/other.js",
+       "function dup() {}\nvar later = makeLater();\nfunction makeLater() {}\n"
+       "var shared = makeLater();\n"},
+      {"js/shared.js", "function shared() {}\n"},
+      {"js/main.js",
+       "function start(pad) {\n"
+       "  formatDate(); trim(); log(); count(); dup();\n"
+       "  pad();\n"  // a parameter: not the global
+       "  setTimeout(formatDate, 10);\n"
+       "  later();\n"   // a global of a value no script shows
+       "  shared();\n"  // two scripts define it, one with a value no script shows
+       "  undefinedHere();\n"
+       "}\n"},
+      // A CommonJS module does not run in the page: it sees no script's globals.
+      {"node/build.js", "const fs = require('fs');\nfunction build() { formatDate(); }\n"}},
+     "js/main.js:start -> js/other.js:dup CALLS global dynamic\n"
+     "js/main.js:start -> js/shared.js:shared CALLS global dynamic\n"
+     "js/main.js:start -> js/util.js:count CALLS global\n"
+     "js/main.js:start -> js/util.js:dup CALLS global dynamic\n"
+     "js/main.js:start -> js/util.js:formatDate CALLS global\n"
+     "js/main.js:start -> js/util.js:formatDate REFERENCES\n"
+     "js/main.js:start -> js/util.js:log CALLS global\n"
+     "js/main.js:start -> js/util.js:trim CALLS global\n"
+     "js/other.js -> js/other.js:makeLater CALLS direct\n"
+     "js/other.js -> js/other.js:makeLater CALLS direct\n"
+     "js/util.js:formatDate -> js/util.js:pad CALLS direct\n",
+     "js/main.js:3:3: pad\n"
+     "js/main.js:4:3: setTimeout\n"
+     "js/main.js:5:3: later\n"
+     "js/main.js:7:3: undefinedHere\n"
+     "node/build.js:2:20: formatDate\n"},
+    {"NamespacesAndClosures",
+     {{"js/app.js",
+       "var App = App || {};\n"
+       "App.util = { trim: function (s) { return s; } };\n"
+       "App.util.upper = function (s) { return App.util.trim(s); };\n"},
+      {"js/lib.js",
+       "var Lib = (function () {\n"
+       "  function helper() {}\n"
+       "  function run() { helper(); }\n"
+       "  return { run: run, stop: function () { helper(); } };\n"
+       "})();\n"
+       "(function Widgets(root) {\n"
+       "  function make() {}\n"
+       "  root.Widgets = { make: make };\n"
+       "  window.plain = function () {};\n"
+       "})(this);\n"
+       "(function () {\n"
+       "  function hidden() {}\n"
+       "  var local = {};\n"
+       "  local.f = function () {};\n"
+       "  App.lib = { go: function () { hidden(); local.f(); } };\n"
+       "}).call(this);\n"
+       "var Chart = (() => {\n"
+       "  const api = {};\n"
+       "  api.draw = function () {};\n"
+       "  return api;\n"
+       "})();\n"},
+      {"js/main.js",
+       "function main() {\n"
+       "  App.util.upper(); App.util.trim(); App.lib.go();\n"
+       "  Lib.run(); Lib.stop(); Lib.helper();\n"
+       "  Widgets.make(); plain(); Chart.draw();\n"
+       "  hidden(); local.f();\n"
+       "}\n"}},
+     "js/app.js:App.util.upper -> js/app.js:App.util.trim CALLS global\n"
+     "js/lib.js -> js/lib.js:Widgets CALLS direct\n"
+     "js/lib.js:App.lib.go -> js/lib.js:hidden CALLS direct\n"
+     "js/lib.js:App.lib.go -> js/lib.js:local.f CALLS direct\n"
+     "js/lib.js:Lib.stop -> js/lib.js:helper CALLS direct\n"
+     "js/lib.js:run -> js/lib.js:helper CALLS direct\n"
+     "js/main.js:main -> js/app.js:App.util.trim CALLS global\n"
+     "js/main.js:main -> js/app.js:App.util.upper CALLS global\n"
+     "js/main.js:main -> js/lib.js:App.lib.go CALLS global\n"
+     "js/main.js:main -> js/lib.js:Lib.stop CALLS global\n"
+     "js/main.js:main -> js/lib.js:Widgets.make CALLS global\n"
+     "js/main.js:main -> js/lib.js:Widgets.plain CALLS global\n"
+     "js/main.js:main -> js/lib.js:api.draw CALLS global\n"
+     "js/main.js:main -> js/lib.js:run CALLS global\n",
+     "js/main.js:3:26: Lib.helper\n"
+     "js/main.js:5:3: hidden\n"
+     "js/main.js:5:13: local.f\n"},
+    {"ConstructorsPrototypesAndChains",
+     {{"js/clock.js",
+       "function Clock(o) { this.init(o); }\n"
+       "Clock.prototype = {\n"
+       "  init: function (o) { this.render(); },\n"
+       "  render: function () {}\n"
+       "};\n"
+       "Clock.prototype.stop = function () { this.render(); };\n"
+       "Clock.start = function () { return new Clock({}); };\n"
+       "(function (window) {\n"
+       "  var jq = function () {};\n"
+       "  window.jq2 = window.jq = jq;\n"
+       "})(window);\n"},
+      {"js/page.js",
+       "function boot() { Clock.start(); jq(); jq2(); new Clock(); }\n"
+       "require(['lazy'], function (lazy) { lazy.go(); boot(); }, function () {});\n"
+       "require(['lazy']);\n"},
+      {"js/lazy.js", "define({ go: function () {} });\n"}},
+     "js/clock.js:Clock -> js/clock.js:Clock.init CALLS this\n"
+     "js/clock.js:Clock.init -> js/clock.js:Clock.render CALLS this\n"
+     "js/clock.js:Clock.start -> js/clock.js:Clock CALLS new\n"
+     "js/clock.js:Clock.stop -> js/clock.js:Clock.render CALLS this\n"
+     "js/page.js -> js/lazy.js IMPORTS\n"
+     "js/page.js -> js/lazy.js:go CALLS import\n"
+     "js/page.js -> js/page.js:boot CALLS direct\n"
+     "js/page.js:boot -> js/clock.js:Clock CALLS global\n"
+     "js/page.js:boot -> js/clock.js:Clock.start CALLS global\n"
+     "js/page.js:boot -> js/clock.js:jq CALLS global\n"
+     "js/page.js:boot -> js/clock.js:jq CALLS global\n",
+     ""},
+    {"AmdModules",
+     {{"js/main.js",
+       "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"
+       "require(['app/view', 'text!tpl.html', 'jquery'], function (view, tpl, $) {\n"
+       "  view.render(); $.ajax();\n"
+       "});\n"},
+      {"js/app/view.js",
+       "define(['./model', 'util', 'exports'], function (model, util, exports) {\n"
+       "  function render() { model.load(); util.fmt(); }\n"
+       "  exports.render = render;\n"
+       "});\n"},
+      {"js/app/model.js",
+       "define('app/model', [], function () {\n"
+       "  var Model = { load: function () {} };\n"
+       "  return Model;\n"
+       "});\n"},
+      {"js/lib/util.js", "define({ fmt: function () {} });\n"},
+      {"js/lib/shape.js",
+       "define(['util'], function (u) {\n  return function () { u.fmt(); };\n});\n"},
+      {"js/lib/computed.js",
+       "var deps = ['util'];\n"
+       "define(deps, function (util) { util.fmt(); });\n"}},
+     "js/app/view.js -> js/app/model.js IMPORTS\n"
+     "js/app/view.js -> js/lib/util.js IMPORTS\n"
+     "js/app/view.js:render -> js/app/model.js:Model.load CALLS import\n"
+     "js/app/view.js:render -> js/lib/util.js:fmt CALLS import\n"
+     "js/lib/shape.js -> js/lib/util.js IMPORTS\n"
+     "js/lib/shape.js:default -> js/lib/util.js:fmt CALLS import\n"
+     "js/main.js -> js/app/view.js IMPORTS\n"
+     "js/main.js -> js/app/view.js:render CALLS import\n",
+     "js/lib/computed.js:2:1: define\n"
+     "js/lib/computed.js:2:32: util.fmt\n"
+     "js/main.js:3:18: $.ajax\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Projects, ClassicScriptsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScriptCase>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace corvane::testing
