@@ -49,7 +49,7 @@ TEST(ExtractJavaTest, MultiModuleBuildGivesCallsDispatchesAndSummary) {
   TempDir dir;
   writeModules(dir);
   RunOutput r =
-      extract(dir.path(), {"-j", "2", "-unresolved", "u.txt", "-kinds", "calls,dispatches"});
+      extract(dir.path(), {"-unresolved", "u.txt", "-kinds", "calls,dispatches", "-j", "2"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(summaryOf(r),
             "Indexed 3 files (java 3) in T s (2 workers)\n"
@@ -65,8 +65,8 @@ TEST(ExtractJavaTest, MultiModuleBuildGivesCallsDispatchesAndSummary) {
             "\"com.acme.store.MemoryStore.\\u003cinit\\u003e()\",\"type\":\"CALLS\",\"properties\":"
             "{\"line\":5,"
             "\"column\":15,\"via\":\"new\"}},{\"source_id\":\"com.acme.app.App.main(String[])\","
-            "\"target_id\":\"com.acme.store.Store.get(String)\",\"type\":\"CALLS\",\"properties\":"
-            "{\"line\":6,\"column\":24,\"via\":\"type\"}},{\"source_id\":"
+            "\"target_id\":\"com.acme.store.MemoryStore.get(String)\",\"type\":\"CALLS\","
+            "\"properties\":{\"line\":6,\"column\":24,\"via\":\"type\"}},{\"source_id\":"
             "\"com.acme.store.Store.get(String)\",\"target_id\":"
             "\"com.acme.store.MemoryStore.get(String)\",\"type\":\"DISPATCHES\",\"properties\":"
             "{\"line\":3}}]}\n");

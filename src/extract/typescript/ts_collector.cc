@@ -58,7 +58,11 @@ class Collector {
     if (t == "variable_declarator") return declarator(node, scope, cls, depth);
     if (t == "assignment_expression") return assignment(node, scope, cls, depth);
     if (t == "call_expression") return call(node, scope, cls, depth);
-    if (isFunctionValue(node)) return functionValue(node, scope, cls, depth);
+    if (isFunctionValue(node)) {
+      // A callback's own parameters hide the names around it.
+      if (ts_node_is_null(field(node, "name"))) hide(node, AllParameterNames(node, file_.text));
+      return functionValue(node, scope, cls, depth);
+    }
     if (t == "catch_clause") bindPattern(field(node, "parameter"), scope, 0);
     if (t == "for_in_statement" && !ts_node_is_null(field(node, "kind"))) {
       bindPattern(field(node, "left"), scope, 0);
@@ -1162,8 +1166,14 @@ class Collector {
     bool named = !amd && !ts_node_is_null(name);
     if (named) {
       inner = qual(scope, text(name));
-      out_.definitions.push_back(
-          {inner, "", "function", "", lineOf(fn), ts_node_end_point(fn).row + 1});
+      TsDefinition d;
+      d.qual = inner;
+      d.kind = "function";
+      d.line = lineOf(fn);
+      d.endLine = ts_node_end_point(fn).row + 1;
+      d.params = ParameterNames(fn, file_.text);
+      out_.definitions.push_back(std::move(d));
+      addLocals(inner, AllParameterNames(fn, file_.text));
     } else {
       ++anonymous_;
     }
