@@ -479,6 +479,33 @@ std::vector<Case> cases() {
        "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.i() CALLS type\n"
        "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.j() CALLS type\n"
        "g.Use.run(List,Map,Optional,Box,Supplier,List,Repo[]) -> g.Repo.k() CALLS type\n"},
+      {"LibraryHierarchyInOverloads",
+       {{{"h/Sink.java",
+          "package h;\n"
+          "import java.util.*;\n"
+          "class Bag extends ArrayList<String> { }\n"
+          "class Sink {\n"
+          "  static void take(List<String> l) {}\n"
+          "  static void take(Map<String, String> m) {}\n"
+          "  static void take(CharSequence s) {}\n"
+          "  static void count(Collection<String> c) {}\n"
+          "  static void count(Number n) {}\n"
+          "  static void order(Collection<String> c) {}\n"
+          "  static void order(List<String> l) {}\n"
+          "  static void order(Deque<String> d) {}\n"
+          "  void run(ArrayList<String> a, TreeMap<String, String> t, Short n, Bag bag) {\n"
+          "    take(a); take(t); take(\"s\"); take(new StringBuilder());\n"
+          "    count(bag); count(n); count(a);\n"
+          "    order(a); order(bag); order(new ArrayDeque<String>());\n"
+          "  }\n"
+          "}\n"}}},
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.count(Collection) CALLS direct\n"
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.count(Number) CALLS direct\n"
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.order(Deque) CALLS direct\n"
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.order(List) CALLS direct\n"
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.take(CharSequence) CALLS direct\n"
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.take(List) CALLS direct\n"
+       "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.take(Map) CALLS direct\n"},
       {"SameClassInTwoModulesKeptApart",
        {{{"a/src/main/java/x/Util.java",
           "package x;\npublic class Util { public static void go() {} }\n"},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace corvane::extract::java {
 namespace {
@@ -93,6 +94,87 @@ bool widens(std::string_view from, std::string_view to) {
   };
   int f = rank(from), t = rank(to);
   return f >= 0 && t >= 0 && f < t && to != "char";
+}
+
+// Every supertype (by simple name) of the JDK's common collection, string and number types,
+// java.lang.Object and the types only a newer JDK adds included; null for any other type.
+const std::vector<std::string_view>* librarySupertypes(std::string_view type) {
+  using Supers = std::vector<std::string_view>;
+  static const Supers kCollection = {"Object", "Iterable", "Collection"};
+  static const std::unordered_map<std::string_view, Supers> kTable = [] {
+    auto with = [](Supers base, std::initializer_list<std::string_view> more) {
+      base.insert(base.end(), more);
+      return base;
+    };
+    Supers list = with(kCollection, {"List", "SequencedCollection"});
+    Supers set = with(kCollection, {"Set"});
+    Supers sortedSet = with(set, {"SortedSet", "SequencedSet", "SequencedCollection"});
+    Supers queue = with(kCollection, {"Queue"});
+    Supers deque = with(queue, {"Deque", "SequencedCollection"});
+    Supers sortedMap = {"Object", "Map", "SortedMap", "SequencedMap"};
+    Supers box = {"Object", "Comparable", "Serializable", "Constable"};
+    Supers number = with(box, {"Number"});
+    Supers numberDesc = with(number, {"ConstantDesc"});
+    return std::unordered_map<std::string_view, Supers>{
+        {"java.lang.Iterable", {"Object"}},
+        {"java.util.Iterator", {"Object"}},
+        {"java.util.ListIterator", {"Object", "Iterator"}},
+        {"java.util.Collection", kCollection},
+        {"java.util.List", list},
+        {"java.util.ArrayList", with(list, {"AbstractList", "AbstractCollection", "RandomAccess",
+                                            "Cloneable", "Serializable"})},
+        {"java.util.LinkedList", with(deque, {"List", "AbstractSequentialList", "AbstractList",
+                                              "AbstractCollection", "Cloneable", "Serializable"})},
+        {"java.util.Set", set},
+        {"java.util.HashSet",
+         with(set, {"AbstractSet", "AbstractCollection", "Cloneable", "Serializable"})},
+        {"java.util.LinkedHashSet",
+         with(set, {"HashSet", "AbstractSet", "AbstractCollection", "SequencedSet",
+                    "SequencedCollection", "Cloneable", "Serializable"})},
+        {"java.util.SortedSet", sortedSet},
+        {"java.util.NavigableSet", with(sortedSet, {"NavigableSet"})},
+        {"java.util.TreeSet", with(sortedSet, {"NavigableSet", "AbstractSet", "AbstractCollection",
+                                               "Cloneable", "Serializable"})},
+        {"java.util.Queue", queue},
+        {"java.util.Deque", deque},
+        {"java.util.ArrayDeque", with(deque, {"AbstractCollection", "Cloneable", "Serializable"})},
+        {"java.util.PriorityQueue",
+         with(queue, {"AbstractQueue", "AbstractCollection", "Serializable"})},
+        {"java.util.Map", {"Object"}},
+        {"java.util.HashMap", {"Object", "Map", "AbstractMap", "Cloneable", "Serializable"}},
+        {"java.util.LinkedHashMap",
+         {"Object", "Map", "HashMap", "AbstractMap", "SequencedMap", "Cloneable", "Serializable"}},
+        {"java.util.SortedMap", sortedMap},
+        {"java.util.NavigableMap", with(sortedMap, {"NavigableMap"})},
+        {"java.util.TreeMap",
+         with(sortedMap, {"NavigableMap", "AbstractMap", "Cloneable", "Serializable"})},
+        {"java.util.Optional", {"Object"}},
+        {"java.lang.String",
+         {"Object", "CharSequence", "Comparable", "Serializable", "Constable", "ConstantDesc"}},
+        {"java.lang.StringBuilder",
+         {"Object", "CharSequence", "Appendable", "AbstractStringBuilder", "Comparable",
+          "Serializable"}},
+        {"java.lang.Integer", numberDesc},
+        {"java.lang.Long", numberDesc},
+        {"java.lang.Double", numberDesc},
+        {"java.lang.Float", numberDesc},
+        {"java.lang.Short", number},
+        {"java.lang.Byte", number},
+        {"java.lang.Boolean", box},
+        {"java.lang.Character", box},
+    };
+  }();
+  auto it = kTable.find(type);
+  return it == kTable.end() ? nullptr : &it->second;
+}
+
+// True when library type `from` is `to` or, by the table above, a subtype of it; compared by
+// simple name, as a type outside the project may be known by no more.
+bool knownLibrarySubtype(std::string_view from, std::string_view to) {
+  std::string_view target = lastSegment(to);
+  if (lastSegment(from) == target) return true;
+  const std::vector<std::string_view>* supers = librarySupertypes(from);
+  return supers != nullptr && std::find(supers->begin(), supers->end(), target) != supers->end();
 }
 
 }  // namespace
@@ -662,29 +744,29 @@ bool Project::Assignable(const Type& from, const Type& to, bool boxing) const {
   }
   if (to.typeVariable || to.name == "java.lang.Object" || from.name == to.name) return true;
   if (from.cls >= 0) {
-    for (std::int32_t a : Ancestors(from.cls)) {
+    std::vector<std::int32_t> ancestors = Ancestors(from.cls);
+    for (std::int32_t a : ancestors) {
       const ClassInfo& info = classes[static_cast<std::size_t>(a)];
       if (a == to.cls) return true;
       for (const std::string& e : info.externalSupers) {
-        if (to.cls < 0 && lastSegment(e) == lastSegment(to.name)) return true;
+        if (to.cls < 0 && knownLibrarySubtype(e, to.name)) return true;
       }
     }
     // A project class outside the project's hierarchy knowledge: only through an external
-    // supertype we could not follow.
+    // supertype whose own supertypes are not known.
     if (to.cls >= 0) return false;
-    for (std::int32_t a : Ancestors(from.cls)) {
-      if (!classes[static_cast<std::size_t>(a)].externalSupers.empty()) return true;
+    for (std::int32_t a : ancestors) {
+      for (const std::string& e : classes[static_cast<std::size_t>(a)].externalSupers) {
+        if (librarySupertypes(e) == nullptr) return true;
+      }
     }
     return false;
   }
   if (to.cls >= 0 || from.name == "java.lang.Object") return false;
-  // Two library types: their hierarchy is not known here, except that the boxes and String are
-  // final and unrelated.
-  auto isFinal = [](const std::string& n) {
-    return n == "java.lang.String" || boxOf("int") == n || n == "java.lang.Long" ||
-           n == "java.lang.Boolean" || n == "java.lang.Double" || n == "java.lang.Character";
-  };
-  return !(isFinal(from.name) && isFinal(to.name));
+  // Two library types: the supertypes of the common JDK ones (String and the boxes among them)
+  // are known, any other pair may be related.
+  if (librarySupertypes(from.name) != nullptr) return knownLibrarySubtype(from.name, to.name);
+  return true;
 }
 
 }  // namespace corvane::extract::java
