@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "extract/java/java_collect.h"
 #include "extract/java/java_project.h"
@@ -187,6 +189,17 @@ struct Value {
   std::int32_t reflected = -1;  // a Class object for this project class (Foo.class, forName)
 };
 
+// How a generic method's parameter binds one of its own type parameters `P` at a call site.
+struct Binding {
+  enum Form : std::uint8_t { kValue, kArray, kVarargs, kClass };  // P, P[], P..., Class<P>
+  std::size_t param = 0;
+  std::size_t typeParam = 0;
+  Form form = kValue;
+};
+using Bindings = std::unordered_map<std::int32_t, std::vector<Binding>>;  // method -> bindings
+// method -> [type parameter] -> the project classes found for it
+using TypeArguments = std::unordered_map<std::int32_t, std::vector<std::set<std::int32_t>>>;
+
 struct Call {
   std::vector<std::int32_t> targets;  // methods
   std::string external;               // a library callee, "java.util.List.add"
@@ -210,6 +223,45 @@ class Resolver {
         out_(out),
         values_(f_.exprs.size()),
         calls_(f_.exprs.size()) {}
+
+  // The project classes call site `s` passes for the type parameters of a generic method in
+  // `bindings` that it calls.
+  void InferTypeArguments(std::int32_t s, const Bindings& bindings, TypeArguments& found) {
+    const Expr& e = expr(s);
+    const Call& call = resolveCall(s);
+    auto add = [&](std::vector<std::set<std::int32_t>>& sets, std::size_t k, const Type& t,
+                   int dims) {
+      if (t.cls < 0 || t.dims != dims) return;
+      if (sets.size() <= k) sets.resize(k + 1);
+      sets[k].insert(t.cls);
+    };
+    for (std::int32_t t : call.targets) {
+      auto it = bindings.find(t);
+      if (it == bindings.end()) continue;
+      std::vector<std::set<std::int32_t>>& sets = found[t];
+      for (const Binding& b : it->second) {
+        if (b.param >= e.args.size()) continue;
+        Value v = value(e.args[b.param]);
+        switch (b.form) {
+          case Binding::kValue:
+            add(sets, b.typeParam, v.type, 0);
+            break;
+          case Binding::kArray:
+            add(sets, b.typeParam, v.type, 1);
+            break;
+          case Binding::kVarargs:
+            if (e.args.size() == b.param + 1) add(sets, b.typeParam, v.type, 1);
+            for (std::size_t k = b.param; k < e.args.size(); ++k) {
+              add(sets, b.typeParam, value(e.args[k]).type, 0);
+            }
+            break;
+          case Binding::kClass:
+            if (v.reflected >= 0) add(sets, b.typeParam, Type{v.reflected, "", 0, false}, 0);
+            break;
+        }
+      }
+    }
+  }
 
   void Run() {
     std::vector<int> sitesIn(f_.bodies.size(), 0);
@@ -1059,6 +1111,33 @@ class Resolver {
     return true;
   }
 
+  // A receiver typed by the enclosing generic method's own type parameter, bound to a library
+  // type: the methods of the project classes the method's callers pass for that parameter.
+  void inferredReceiver(const Type& t, const Expr& e, const std::vector<Type>& args, Call& call) {
+    if (!t.typeVariable || t.cls >= 0 || t.dims > 0 || t.variableFile != fi_ ||
+        t.variableBody != e.body) {
+      return;
+    }
+    std::int32_t m = p_.methodOf[static_cast<std::size_t>(fi_)][static_cast<std::size_t>(e.body)];
+    auto it = p_.typeArguments.find(m);
+    if (it == p_.typeArguments.end() ||
+        static_cast<std::size_t>(t.variableIndex) >= it->second.size()) {
+      return;
+    }
+    for (std::int32_t cls : it->second[static_cast<std::size_t>(t.variableIndex)]) {
+      Call one;
+      if (!choose(p_.MethodsNamed(cls, e.name), args, one)) continue;
+      call.dynamic = call.dynamic || one.dynamic;
+      for (std::int32_t target : one.targets) {
+        if (std::find(call.targets.begin(), call.targets.end(), target) == call.targets.end()) {
+          call.targets.push_back(target);
+        }
+      }
+      call.resolved = true;
+    }
+    call.dynamic = call.dynamic || call.targets.size() > 1;
+  }
+
   Call computeCall(std::int32_t i, int depth) {
     const Expr& e = expr(i);
     Call call;
@@ -1118,6 +1197,7 @@ class Resolver {
             return call;
         }
         onType(object.type, e.name, args, call);
+        if (object.kind == Value::kInstance) inferredReceiver(object.type, e, args, call);
         return call;
       }
       case Expr::kNew: {
@@ -1209,6 +1289,7 @@ class JavaFrontEnd final : public FrontEnd {
       index_.emplace(paths[i], static_cast<std::int32_t>(i));
     }
     project_.Build(summaries, paths);
+    inferTypeArguments(summaries);
   }
 
   void Resolve(const FileSummary& file, const std::string& path,
@@ -1217,6 +1298,75 @@ class JavaFrontEnd final : public FrontEnd {
     if (it == index_.end()) return;
     Resolver(project_, static_cast<const JavaFile&>(file), it->second, settings_.external, result)
         .Run();
+  }
+
+  // Fills Project::typeArguments: first the generic methods whose body calls a method on a
+  // local or parameter declared as one of their own type parameters, with the parameters that
+  // bind those type parameters; then, for each project call site of such a method's name, the
+  // classes it passes.
+  void inferTypeArguments(const std::vector<const JavaFile*>& files) {
+    Bindings bindings;
+    std::unordered_set<std::string> names;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      const JavaFile& file = *files[f];
+      for (std::int32_t s : file.sites) {
+        const Expr& e = file.exprs[static_cast<std::size_t>(s)];
+        if (e.kind != Expr::kCall || e.object < 0 || e.body < 0) continue;
+        const Expr& object = file.exprs[static_cast<std::size_t>(e.object)];
+        const Body& b = file.bodies[static_cast<std::size_t>(e.body)];
+        if (object.kind != Expr::kName || b.typeParams.empty()) continue;
+        std::int32_t m = project_.methodOf[f][static_cast<std::size_t>(e.body)];
+        if (m < 0 || bindings.count(m) > 0) continue;
+        auto declaredAsParameter = [&](const Local& l) {
+          return l.name == object.name &&
+                 std::any_of(b.typeParams.begin(), b.typeParams.end(),
+                             [&](const java::TypeParam& p) { return p.name == l.type; });
+        };
+        if (std::none_of(b.locals.begin(), b.locals.end(), declaredAsParameter)) continue;
+        std::vector<Binding> found;
+        for (std::size_t k = 0; k < b.paramTypes.size() && k < b.locals.size(); ++k) {
+          const std::string& written = b.locals[k].type;
+          for (std::size_t j = 0; j < b.typeParams.size(); ++j) {
+            const std::string& name = b.typeParams[j].name;
+            Binding binding{k, j, Binding::kValue};
+            if (written == name + "[]") {
+              binding.form =
+                  b.varargs && k + 1 == b.paramTypes.size() ? Binding::kVarargs : Binding::kArray;
+            } else if (written == "Class<" + name + ">" ||
+                       written == "Class<?extends" + name + ">") {
+              binding.form = Binding::kClass;
+            } else if (written != name) {
+              continue;
+            }
+            found.push_back(binding);
+          }
+        }
+        if (found.empty()) continue;
+        bindings.emplace(m, std::move(found));
+        names.insert(b.name);
+      }
+    }
+    if (bindings.empty()) return;
+    TypeArguments found;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      const JavaFile& file = *files[f];
+      std::optional<FileResult> scratch;
+      std::optional<Resolver> resolver;
+      for (std::int32_t s : file.sites) {
+        const Expr& e = file.exprs[static_cast<std::size_t>(s)];
+        if (e.kind != Expr::kCall || names.count(e.name) == 0) continue;
+        if (!resolver) {
+          scratch.emplace();
+          resolver.emplace(project_, file, static_cast<std::int32_t>(f), false, *scratch);
+        }
+        resolver->InferTypeArguments(s, bindings, found);
+      }
+    }
+    for (auto& [m, sets] : found) {
+      std::vector<std::vector<std::int32_t>>& out = project_.typeArguments[m];
+      for (const std::set<std::int32_t>& classes : sets)
+        out.emplace_back(classes.begin(), classes.end());
+    }
   }
 
  private:

@@ -506,6 +506,35 @@ std::vector<Case> cases() {
        "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.take(CharSequence) CALLS direct\n"
        "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.take(List) CALLS direct\n"
        "h.Sink.run(ArrayList,TreeMap,Short,Bag) -> h.Sink.take(Map) CALLS direct\n"},
+      {"TypeParametersTakeTheClassesCallersPass",
+       {{{"tv/Use.java",
+          "package tv;\n"
+          "class Target { public String toString() { return \"t\"; } }\n"
+          "class Plain { }\n"
+          "class Job implements Runnable { public void run() {} }\n"
+          "class Task implements Runnable { public void run() {} }\n"
+          "class Use {\n"
+          "  static <T> void cast(Class<T> c, Object o) { T t = c.cast(o); t.toString(); }\n"
+          "  static <T extends Runnable> void start(T... jobs) { for (T j : jobs) j.run(); }\n"
+          "  static <R extends Runnable> void once(R r) { r.run(); }\n"
+          "  static <S> void unused(S s) { s.toString(); }\n"
+          "  void main() {\n"
+          "    cast(Target.class, new Target());\n"
+          "    cast(Plain.class, new Plain());\n"
+          "    start(new Job());\n"
+          "    once(new Task());\n"
+          "  }\n"
+          "}\n"}}},
+       "tv.Use.cast(Class,Object) -> tv.Target.toString() CALLS type\n"
+       "tv.Use.main() -> tv.Job.<init>() CALLS new\n"
+       "tv.Use.main() -> tv.Plain.<init>() CALLS new\n"
+       "tv.Use.main() -> tv.Target.<init>() CALLS new\n"
+       "tv.Use.main() -> tv.Task.<init>() CALLS new\n"
+       "tv.Use.main() -> tv.Use.cast(Class,Object) CALLS direct\n"
+       "tv.Use.main() -> tv.Use.once(R) CALLS direct\n"
+       "tv.Use.main() -> tv.Use.start(T...) CALLS direct\n"
+       "tv.Use.once(R) -> tv.Task.run() CALLS type\n"
+       "tv.Use.start(T...) -> tv.Job.run() CALLS type\n"},
       {"SameClassInTwoModulesKeptApart",
        {{{"a/src/main/java/x/Util.java",
           "package x;\npublic class Util { public static void go() {} }\n"},

@@ -569,6 +569,19 @@ Type Project::resolveErased(const std::string& written, const Place& at, int dep
                       : resolveType(bound, boundPlace, depth + 1);
     t.dims += dims;
     t.typeVariable = true;
+    t.variableFile = t.variableBody = t.variableIndex = -1;
+    if (boundPlace.body >= 0) {
+      const std::vector<TypeParam>& params = files[static_cast<std::size_t>(at.file)]
+                                                 ->bodies[static_cast<std::size_t>(boundPlace.body)]
+                                                 .typeParams;
+      for (std::size_t k = 0; k < params.size(); ++k) {
+        if (params[k].name != name) continue;
+        t.variableFile = at.file;
+        t.variableBody = boundPlace.body;
+        t.variableIndex = static_cast<std::int32_t>(k);
+        break;
+      }
+    }
     return t;
   }
   auto nested = [&](std::int32_t cls, std::size_t from) {

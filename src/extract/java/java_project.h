@@ -27,6 +27,8 @@ struct Type {
   // arguments of its own. A wildcard `? extends T` is T; `?` and `? super T` are unknown.
   std::vector<Type> args = {};
   bool function = false;  // a lambda or method reference: of an interface type not yet known
+  // For a method's own type parameter: the file and body declaring it, and its index there.
+  std::int32_t variableFile = -1, variableBody = -1, variableIndex = -1;
   bool Known() const { return !name.empty(); }
   bool Primitive() const;
 };
@@ -90,6 +92,10 @@ class Project {
   std::vector<MethodInfo> methods;
   std::vector<std::vector<std::int32_t>> classOf;   // [file][local class] -> class
   std::vector<std::vector<std::int32_t>> methodOf;  // [file][body] -> method
+  // For a generic method whose body calls a method on a value of one of its own type
+  // parameters: the project classes each type parameter stands for at the project's call sites
+  // (method -> [type parameter] -> classes, sorted). Filled in after Build, before resolution.
+  std::unordered_map<std::int32_t, std::vector<std::vector<std::int32_t>>> typeArguments;
 
   // The type `written` names at `at` ("List<String>[]", "Map.Entry", "com.acme.Cache"), with
   // its type arguments.
