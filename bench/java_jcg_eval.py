@@ -17,9 +17,15 @@ the graph:
     the annotation's name (and its parameter types, where the annotation gives them); a
     prohibited target counts as reached the same way.
 
-The graph holds every method of the sources, not only what a given main method reaches, so a
-call inside a static initialiser's helper is found whether or not the class initialisation that
-runs it is drawn.
+A call graph the suite scores holds only what the program's entry points reach, while corvane's
+graph holds every method of the sources; so a found target counts only when the annotated method
+is reachable from the case's entry points through CALLS, DISPATCHES and REFERENCES edges (a
+referenced method may be run by whoever is handed the reference). The entry points are the
+case's main method (`[//]: # (MAIN: pkg.Cls)`), every method of a library case
+(`[//]: # (LIBRARY)`), and, as the JVM runs them when it initialises a class, every static
+initialiser: a call in a helper that only a static initialiser calls is found only when the
+initialiser's call of it is drawn. A target found in an unreachable method is reported as
+"unreached", apart from the misses.
 
 Usage: bench/java_jcg_eval.py JCG_CHECKOUT [path/to/corvane-extract] [-v] [-category NAME]...
 """
@@ -44,10 +50,13 @@ CATEGORIES = [
 
 
 def cases_of(markdown):
-    """[(name, [(path, text)])] of one category file."""
+    """[(name, [(path, text)], entry)] of one category file; entry is the main class, or None
+    for a library case (every method an entry point)."""
     cases = []
     for section in re.split(r"^## ", markdown, flags=re.M)[1:]:
         name = section.split("\n", 1)[0].strip()
+        main = re.search(r"^\[//\]: # \(MAIN: ([\w.$]+)\)", section, flags=re.M)
+        entry = main.group(1) if main else None
         files = []
         for block in re.findall(r"```java\n(.*?)```", section, flags=re.S):
             first, _, rest = block.partition("\n")
@@ -55,7 +64,7 @@ def cases_of(markdown):
             if match:
                 files.append((match.group(1), rest))
         if files:
-            cases.append((name, files))
+            cases.append((name, files, entry))
     return cases
 
 
@@ -139,7 +148,26 @@ def extract(binary, root):
     return nodes, edges
 
 
-def score_case(binary, files, work):
+def reachable_methods(methods, edges, entry):
+    """The ids of the methods the entry points reach (see the module's comment)."""
+    if entry is None:
+        return {n["id"] for n in methods}
+    out = {}
+    for e in edges:
+        if e["type"] in ("CALLS", "DISPATCHES", "REFERENCES"):
+            out.setdefault(e["source_id"], []).append(e["target_id"])
+    todo = [n["id"] for n in methods
+            if n["id"] == entry + ".main(String[])" or n["id"].endswith(".<clinit>()")]
+    seen = set(todo)
+    while todo:
+        for t in out.get(todo.pop(), []):
+            if t not in seen:
+                seen.add(t)
+                todo.append(t)
+    return seen
+
+
+def score_case(binary, files, work, entry):
     os.makedirs(work)
     for path, text in files:
         full = os.path.join(work, path)
@@ -156,6 +184,7 @@ def score_case(binary, files, work):
         elif e["type"] == "CALLS":
             key = (e["source_id"], e["properties"].get("line"))
             calls.setdefault(key, []).append((e["target_id"], e["properties"].get("via")))
+    reachable = reachable_methods(methods, edges, entry)
     results = []
     for path, text in files:
         for a in annotations(text):
@@ -184,10 +213,12 @@ def score_case(binary, files, work):
                         return True
                 return False
 
+            live = bool(holders) and holders[0]["id"] in reachable
             results.append({
                 "where": f"{path}:{a['line']} {a['kind']} {a['name']}",
                 "method": holders[0]["id"] if holders else None,
-                "found": [t for t in a["resolved"] if hit(t)],
+                "found": [t for t in a["resolved"] if hit(t) and live],
+                "unreached": [t for t in a["resolved"] if hit(t) and not live],
                 "missed": [t for t in a["resolved"] if not hit(t)],
                 "prohibited": [t for t in a["prohibited"] if hit(t)],
                 "reached": sorted(reached),
@@ -217,17 +248,18 @@ def main(argv):
             with open(os.path.join(suite, category + ".md")) as f:
                 cases = cases_of(f.read())
             expected = found = prohibited = 0
-            for name, files in cases:
-                results = score_case(binary, files, os.path.join(tmp, category, name))
+            for name, files, entry in cases:
+                results = score_case(binary, files, os.path.join(tmp, category, name), entry)
                 for r in results:
-                    expected += len(r["found"]) + len(r["missed"])
+                    expected += len(r["found"]) + len(r["unreached"]) + len(r["missed"])
                     found += len(r["found"])
                     prohibited += len(r["prohibited"])
-                    if verbose or r["missed"] or r["prohibited"]:
-                        status = "ok" if not r["missed"] and not r["prohibited"] else "FAIL"
+                    failed = r["missed"] or r["unreached"] or r["prohibited"]
+                    if verbose or failed:
+                        status = "FAIL" if failed else "ok"
                         print(f"  {status} {category}/{name} {r['where']} in {r['method']}"
-                              f" missed {r['missed']} prohibited {r['prohibited']}"
-                              f" reached {r['reached']}")
+                              f" missed {r['missed']} unreached {r['unreached']}"
+                              f" prohibited {r['prohibited']} reached {r['reached']}")
             recall = found / expected if expected else 1.0
             print(f"{category:<24}{len(cases):>6}{expected:>9}{found:>7}{recall:>8.3f}"
                   f"{prohibited:>20}")
