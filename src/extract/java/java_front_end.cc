@@ -1309,20 +1309,31 @@ class JavaFrontEnd final : public FrontEnd {
     std::unordered_set<std::string> names;
     for (std::size_t f = 0; f < files.size(); ++f) {
       const JavaFile& file = *files[f];
+      // [body]: the names of its locals and parameters declared as one of its type parameters
+      std::vector<std::vector<std::string>> typed(file.bodies.size());
+      for (std::size_t b = 0; b < file.bodies.size(); ++b) {
+        const Body& bd = file.bodies[b];
+        for (const Local& l : bd.locals) {
+          if (!bd.typeParams.empty() &&
+              std::any_of(bd.typeParams.begin(), bd.typeParams.end(),
+                          [&](const java::TypeParam& p) { return p.name == l.type; })) {
+            typed[b].push_back(l.name);
+          }
+        }
+      }
       for (std::int32_t s : file.sites) {
         const Expr& e = file.exprs[static_cast<std::size_t>(s)];
         if (e.kind != Expr::kCall || e.object < 0 || e.body < 0) continue;
         const Expr& object = file.exprs[static_cast<std::size_t>(e.object)];
+        std::vector<std::string>& typedNames = typed[static_cast<std::size_t>(e.body)];
+        if (object.kind != Expr::kName ||
+            std::find(typedNames.begin(), typedNames.end(), object.name) == typedNames.end()) {
+          continue;
+        }
+        typedNames.clear();  // the body is looked at once
         const Body& b = file.bodies[static_cast<std::size_t>(e.body)];
-        if (object.kind != Expr::kName || b.typeParams.empty()) continue;
         std::int32_t m = project_.methodOf[f][static_cast<std::size_t>(e.body)];
-        if (m < 0 || bindings.count(m) > 0) continue;
-        auto declaredAsParameter = [&](const Local& l) {
-          return l.name == object.name &&
-                 std::any_of(b.typeParams.begin(), b.typeParams.end(),
-                             [&](const java::TypeParam& p) { return p.name == l.type; });
-        };
-        if (std::none_of(b.locals.begin(), b.locals.end(), declaredAsParameter)) continue;
+        if (m < 0) continue;
         std::vector<Binding> found;
         for (std::size_t k = 0; k < b.paramTypes.size() && k < b.locals.size(); ++k) {
           const std::string& written = b.locals[k].type;
