@@ -96,8 +96,9 @@ bool widens(std::string_view from, std::string_view to) {
   return f >= 0 && t >= 0 && f < t && to != "char";
 }
 
-// Every supertype (by simple name) of the JDK's common collection, string and number types,
-// java.lang.Object and the types only a newer JDK adds included; null for any other type.
+// Every supertype (by simple name) of the JDK's common collection, string, number, reflection,
+// I/O and exception types, java.lang.Object and the types only a newer JDK adds included; null
+// for any other type.
 const std::vector<std::string_view>* librarySupertypes(std::string_view type) {
   using Supers = std::vector<std::string_view>;
   static const Supers kCollection = {"Object", "Iterable", "Collection"};
@@ -115,6 +116,11 @@ const std::vector<std::string_view>* librarySupertypes(std::string_view type) {
     Supers box = {"Object", "Comparable", "Serializable", "Constable"};
     Supers number = with(box, {"Number"});
     Supers numberDesc = with(number, {"ConstantDesc"});
+    Supers big = {"Object", "Number", "Comparable", "Serializable"};
+    Supers reader = {"Object", "Reader", "Readable", "Closeable", "AutoCloseable"};
+    Supers writer = {"Object", "Writer", "Appendable", "Closeable", "Flushable", "AutoCloseable"};
+    Supers exception = {"Object", "Throwable", "Exception", "Serializable"};
+    Supers runtime = with(exception, {"RuntimeException"});
     return std::unordered_map<std::string_view, Supers>{
         {"java.lang.Iterable", {"Object"}},
         {"java.util.Iterator", {"Object"}},
@@ -162,6 +168,32 @@ const std::vector<std::string_view>* librarySupertypes(std::string_view type) {
         {"java.lang.Byte", number},
         {"java.lang.Boolean", box},
         {"java.lang.Character", box},
+        {"java.lang.Number", {"Object", "Serializable"}},
+        {"java.math.BigInteger", big},
+        {"java.math.BigDecimal", big},
+        {"java.lang.StringBuffer",
+         {"Object", "CharSequence", "Appendable", "AbstractStringBuilder", "Comparable",
+          "Serializable"}},
+        {"java.lang.CharSequence", {"Object"}},
+        {"java.lang.Comparable", {"Object"}},
+        {"java.lang.Runnable", {"Object"}},
+        {"java.lang.AutoCloseable", {"Object"}},
+        {"java.lang.Class",
+         {"Object", "Serializable", "GenericDeclaration", "Type", "AnnotatedElement",
+          "TypeDescriptor", "OfField", "Constable"}},
+        {"java.lang.reflect.Type", {"Object"}},
+        {"java.io.Reader", reader},
+        {"java.io.StringReader", reader},
+        {"java.io.Writer", writer},
+        {"java.io.StringWriter", writer},
+        {"java.io.InputStream", {"Object", "Closeable", "AutoCloseable"}},
+        {"java.io.OutputStream", {"Object", "Closeable", "Flushable", "AutoCloseable"}},
+        {"java.lang.Throwable", {"Object", "Serializable"}},
+        {"java.lang.Exception", exception},
+        {"java.io.IOException", exception},
+        {"java.lang.RuntimeException", runtime},
+        {"java.lang.IllegalArgumentException", runtime},
+        {"java.lang.IllegalStateException", runtime},
     };
   }();
   auto it = kTable.find(type);
