@@ -25,7 +25,8 @@ the file node). Each ground-truth callee is mapped to the node defined on its fi
 class to its constructor when it has one), else to the node that contains it; a callee inside
 the calling node itself (an immediately called function, a callback run in place) is no edge
 and is dropped. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
-recorded as a native call of f counts as a call of f at that site. Corvane's side is its CALLS
+recorded as a native call of f, and a call of `g = f.bind(o)` recorded as one of the native
+"bound f", count as calls of f at that site. Corvane's side is its CALLS
 edges, each with the overrides its DISPATCHES edges lead to. Both sides are sets of
 (file, call-site line, callee node) (with the call's column too where the ground truth has
 it): precision = shared / corvane's, recall = shared / the
@@ -105,12 +106,16 @@ class Graph:
                 best = (l, e, i)
         return best[2] if best else file
 
-    def callee(self, file, line, end_line=None):
+    def callee(self, file, line, end_line=None, name=None):
         """The node a ground-truth function starting on line stands for, and whether it is only
-        part of that node."""
+        part of that node. Of several starting there (a one-line file), the one the truth names
+        is taken."""
         here = [d for d in self.defs.get(file, ()) if d[0] == line]
         if end_line is not None and any(d[1] == end_line for d in here):
             here = [d for d in here if d[1] == end_line]
+        short = lambda i: re.split(r"[.:]", i)[-1]
+        if name and name != "anon" and any(short(d[2]) == name for d in here):
+            here = [d for d in here if short(d[2]) == name]
         if here:
             l, e, i, t = min(here, key=lambda d: d[1] - d[0])
             if t == "class" and i + ".constructor" in self.by_id:
@@ -159,7 +164,8 @@ def recorded_suite(root, binary, args):
                 targets = [v]
                 if "(Native)" in v:
                     nat = v.split("(Native)", 1)
-                    if nat[0].strip() not in ("call", "apply"):
+                    if nat[0].strip() not in ("call", "apply") and \
+                            not nat[0].startswith("bound "):
                         continue
                     targets = natives.get(nat[1].strip(), [])
                 for t in targets:
@@ -241,7 +247,7 @@ def annotated_suite(root, binary, args):
                         [n for n in files if os.path.basename(n) == tm.group(1)]
                     if len(named) != 1:
                         continue
-                    node, folded = g.callee(named[0], int(tm.group(3)))
+                    node, folded = g.callee(named[0], int(tm.group(3)), name=tm.group(2))
                     if folded and node == g.enclosing(site[0], site[1]):
                         continue
                     gt.add((site[0], site[1], node))
