@@ -400,6 +400,34 @@ const ProjectCase kProjects[] = {
      "lib/make.js:main -> lib/make.js:tools CALLS direct\n",
      "lib/make.js:14:3: api[\"lo\" + k]\n"
      "lib/make.js:22:3: again\n"},
+    // new F() of a constructor function has the members F.prototype was given; a closure
+    // passed to a parameter that is called runs as part of the function around it; f.bind(o)
+    // stands for f and Object.create(o) has o's members.
+    {"ConstructorFunctionsAndBoundValues",
+     {{"lib/proto.js",
+       "function Person(name) { this.name = name; }\n"
+       "Person.prototype.greet = function () { return this.name; };\n"
+       "function run(task) { return task(); }\n"
+       "const base = { hello() {} };\n"
+       "function main() {\n"
+       "  const p = new Person(\"a\");\n"
+       "  p.greet();\n"
+       "  run(() => p.greet());\n"
+       "  const hi = base.hello.bind(base);\n"
+       "  hi();\n"
+       "  const child = Object.create(base);\n"
+       "  child.hello();\n"
+       "}\n"}},
+     {},
+     "lib/proto.js:main -> lib/proto.js:Person CALLS new\n"
+     "lib/proto.js:main -> lib/proto.js:Person.greet CALLS inferred\n"
+     "lib/proto.js:main -> lib/proto.js:Person.greet CALLS inferred\n"
+     "lib/proto.js:main -> lib/proto.js:base.hello CALLS direct\n"
+     "lib/proto.js:main -> lib/proto.js:base.hello CALLS direct\n"
+     "lib/proto.js:main -> lib/proto.js:run CALLS direct\n"
+     "lib/proto.js:run -> lib/proto.js:main CALLS argument\n",
+     "lib/proto.js:9:14: base.hello.bind\n"
+     "lib/proto.js:11:17: Object.create\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -275,7 +275,11 @@ class Collector {
     ForEachNamedChild(list, [&](TSNode arg) {
       if (type(arg) == "comment") return;
       std::string_view t = type(arg);
-      out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
+        out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
+      } else {
+        out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      }
       any = any || !out.back().empty();
     });
     if (!any) out.clear();
@@ -737,6 +741,24 @@ class Collector {
       if (!chain.empty() && chain.rfind("this.", 0) != 0) {
         out_.aliases[q] = chain;
         out_.locals.emplace_back(scope, n);
+        return;
+      }
+    }
+    // const g = f.bind(o), const b = Object.create(proto): g stands for f, b has proto's members.
+    if (!ts_node_is_null(value) && type(value) == "call_expression") {
+      std::string callee = chainOf(field(value, "function"));
+      TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
+      std::string bound;
+      if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
+        bound = callee.substr(0, callee.size() - 5);
+      } else if (callee == "Object.create" && !ts_node_is_null(first) &&
+                 type(first) == "identifier") {
+        bound = text(first);
+      }
+      if (!bound.empty() && bound.rfind("this", 0) != 0) {
+        out_.aliases[q] = bound;
+        out_.locals.emplace_back(scope, n);
+        Walk(value, scope, cls, depth + 1);
         return;
       }
     }

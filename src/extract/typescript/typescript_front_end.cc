@@ -167,6 +167,13 @@ class TypeScriptFrontEnd final : public FrontEnd {
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
         for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
           if (c.args[k].empty() || params[k].empty()) continue;
+          // A closure passed in place runs as part of the function around the call.
+          if (c.args[k] == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
+            }
+            continue;
+          }
           Entity passed = resolveChain(i, c.scope, c.args[k], 0);
           if (passed.kind != Entity::kFunction) continue;
           flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
@@ -654,7 +661,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
     if (!v.type.empty()) return instanceOf(resolveChain(file, v.scope, v.type, depth + 1));
-    if (!v.newClass.empty()) return instanceOf(resolveChain(file, v.scope, v.newClass, depth + 1));
+    if (!v.newClass.empty()) {
+      // new F() of a constructor function: the members F.prototype was given.
+      Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
+      if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
+        return {Entity::kObject, made.file, made.qual};
+      }
+      return instanceOf(made);
+    }
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
