@@ -428,6 +428,32 @@ const ProjectCase kProjects[] = {
      "lib/proto.js:run -> lib/proto.js:main CALLS argument\n",
      "lib/proto.js:9:14: base.hello.bind\n"
      "lib/proto.js:11:17: Object.create\n"},
+    // this.m = function in a constructor function's body is a method of it (not in an object
+    // literal's method, whose this is the object).
+    {"ThisMembersOfConstructorFunctions",
+     {{"lib/ctor.js",
+       "function Book(title) {\n"
+       "  this.title = title;\n"
+       "  this.describe = function () { return format(this.title); };\n"
+       "  this.print = function () { this.describe(); };\n"
+       "}\n"
+       "function format(t) { return t; }\n"
+       "const shelf = {\n"
+       "  init() { this.open = function () {}; },\n"
+       "};\n"
+       "function main() {\n"
+       "  const b = new Book(\"x\");\n"
+       "  b.print();\n"
+       "  b.describe();\n"
+       "  b.missing();\n"
+       "}\n"}},
+     {},
+     "lib/ctor.js:Book.describe -> lib/ctor.js:format CALLS direct\n"
+     "lib/ctor.js:Book.print -> lib/ctor.js:Book.describe CALLS this\n"
+     "lib/ctor.js:main -> lib/ctor.js:Book CALLS new\n"
+     "lib/ctor.js:main -> lib/ctor.js:Book.describe CALLS inferred\n"
+     "lib/ctor.js:main -> lib/ctor.js:Book.print CALLS inferred\n",
+     "lib/ctor.js:14:3: b.missing\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -502,12 +502,16 @@ class Collector {
       d.returnMembers = std::move(r.members);
       d.returnFunction = std::move(r.function);
     }
+    if (d.kind == "function" && d.parent.empty()) plainFunctions_.insert(q);
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
     bindParameters(node, q);
     Walk(field(node, "body"), q, cls, depth + 1);
   }
+
+  // Whether scope names a function (not a class, an object or a method of either).
+  bool isFunctionScope(const std::string& scope) const { return plainFunctions_.count(scope) != 0; }
 
   bool isFunctionValue(TSNode v) const {
     if (ts_node_is_null(v)) return false;
@@ -897,6 +901,14 @@ class Collector {
       std::string owner = left.substr(0, at);
       out_.objects.push_back(owner);  // the prototype's owner: its methods are its members
       function(right, owner + "." + left.substr(at + 11), "", "method", owner, depth);
+      return;
+    }
+    // this.m = function () {} in a constructor function's body: a method of that function.
+    if (cls.empty() && !scope.empty() && left.rfind("this.", 0) == 0 &&
+        left.find('.', 5) == std::string::npos && isFunctionValue(right) &&
+        isFunctionScope(scope)) {
+      out_.objects.push_back(scope);  // the constructor: its methods are its members
+      function(right, scope + "." + left.substr(5), "", "method", "", depth);
       return;
     }
     if (scriptAssignment(left, right, scope, cls, depth)) return;
@@ -1499,6 +1511,7 @@ class Collector {
 
   int anonymous_ = 0;  // anonymous functions around the walk's position
   std::set<std::string> topLevel_;
+  std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
 
   const ParsedFile& file_;
