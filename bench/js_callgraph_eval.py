@@ -116,6 +116,10 @@ class Graph:
         short = lambda i: re.split(r"[.:]", i)[-1]
         if name and name != "anon" and any(short(d[2]) == name for d in here):
             here = [d for d in here if short(d[2]) == name]
+        # A getter and its setter are one node, with the lines of the one written first.
+        if not here and name and name.startswith(("get ", "set ")):
+            pair = [d for d in self.defs.get(file, ()) if short(d[2]) == name[4:]]
+            here = pair if len(pair) == 1 else []
         if here:
             l, e, i, t = min(here, key=lambda d: d[1] - d[0])
             if t == "class" and i + ".constructor" in self.by_id:
@@ -172,7 +176,8 @@ def recorded_suite(root, binary, args):
                     tm = LOC.search(t)
                     if not tm or "(Native)" in t or tm.group(1) != js:
                         continue
-                    node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)))
+                    node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)),
+                                            name=t[:tm.start()].strip())
                     if folded and node == caller:
                         continue
                     gt.add(site + (node,))
