@@ -454,6 +454,33 @@ const ProjectCase kProjects[] = {
      "lib/ctor.js:main -> lib/ctor.js:Book.describe CALLS inferred\n"
      "lib/ctor.js:main -> lib/ctor.js:Book.print CALLS inferred\n",
      "lib/ctor.js:14:3: b.missing\n"},
+    // Reading or writing a getter's or a setter's member is a call of it (the pair is one
+    // node); reading any other member is no call site.
+    {"GettersAndSetters",
+     {{"src/shape.ts",
+       "class Shape {\n"
+       "  w = 1;\n"
+       "  get area() { return this.calc(); }\n"
+       "  set area(v: number) { this.w = v; }\n"
+       "  calc() { return this.w; }\n"
+       "  show() { return this.area + this.w; }\n"
+       "}\n"
+       "const settings = { get mode() { return \"x\"; }, plain: 1 };\n"
+       "function main() {\n"
+       "  const s = new Shape();\n"
+       "  s.area = 2;\n"
+       "  log(s.area, settings.mode, settings.plain, s.w);\n"
+       "}\n"
+       "function log(...a: unknown[]) {}\n"}},
+     {},
+     "src/shape.ts:Shape.area -> src/shape.ts:Shape.calc CALLS this\n"
+     "src/shape.ts:Shape.show -> src/shape.ts:Shape.area CALLS accessor\n"
+     "src/shape.ts:main -> src/shape.ts:Shape CALLS new\n"
+     "src/shape.ts:main -> src/shape.ts:Shape.area CALLS accessor\n"
+     "src/shape.ts:main -> src/shape.ts:Shape.area CALLS accessor\n"
+     "src/shape.ts:main -> src/shape.ts:log CALLS direct\n"
+     "src/shape.ts:main -> src/shape.ts:settings.mode CALLS accessor\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

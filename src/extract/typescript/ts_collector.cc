@@ -86,6 +86,16 @@ class Collector {
       }
     }
     if (t == "jsx_expression") references(node, scope);
+    // a.b read or written, not called: a call where b is a getter or a setter.
+    if (t == "member_expression") {
+      std::string chain = chainOf(node);
+      if (!chain.empty()) {
+        TSPoint at = ts_node_start_point(node);
+        out_.calls.push_back(
+            {scope, TsCallKind::kAccess, std::move(chain), "", at.row + 1, at.column + 1, {}});
+        return;
+      }
+    }
     if (t == "arrow_function" || t == "function_expression" || t == "function" ||
         t == "generator_function") {
       hide(node, AllParameterNames(node, file_.text));
@@ -503,11 +513,24 @@ class Collector {
       d.returnFunction = std::move(r.function);
     }
     if (d.kind == "function" && d.parent.empty()) plainFunctions_.insert(q);
+    if (isAccessor(node)) out_.accessors.push_back(q);
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
     bindParameters(node, q);
     Walk(field(node, "body"), q, cls, depth + 1);
+  }
+
+  // Whether a method is a getter or a setter (`get x()`, `static set x(v)`).
+  static bool isAccessor(TSNode method) {
+    if (type(method) != "method_definition") return false;
+    for (std::uint32_t i = 0; i < ts_node_child_count(method); ++i) {
+      TSNode c = ts_node_child(method, i);
+      if (ts_node_is_named(c)) break;  // the name: the keywords come before it
+      std::string_view t = type(c);
+      if (t == "get" || t == "set") return true;
+    }
+    return false;
   }
 
   // Whether scope names a function (not a class, an object or a method of either).

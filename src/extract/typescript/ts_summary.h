@@ -72,6 +72,7 @@ enum class TsCallKind : std::uint8_t {
   kOther,      // anything else: counted, never guessed
   kReference,  // a function passed as a value (not a call site)
   kResult,     // f()(), a.b()(): a call of what the call of the target returns
+  kAccess,     // a.b read or written: a call only where b is a getter or a setter
 };
 
 struct TsCall {
@@ -98,7 +99,8 @@ class TsFile final : public FileSummary {
   bool typesOnly = false;
   std::vector<TsDefinition> definitions;
   std::vector<TsClass> classes;
-  std::vector<std::string> objects;  // quals of object literals bound to a name
+  std::vector<std::string> objects;    // quals of object literals bound to a name
+  std::vector<std::string> accessors;  // quals of getters and setters
   // `const A = B` and `const A = memo(B)` (a component or function wrapped by a call):
   // qual -> the name it stands for, as written.
   std::map<std::string, std::string> aliases;

@@ -111,6 +111,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.script.members = original.script.members;
     }
     linkScripts(files, paths);
+    accessors_.clear();
+    accessorNames_.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      for (const std::string& q : static_cast<const TsFile&>(*files[i]).accessors) {
+        accessors_.emplace(i, q);
+        accessorNames_.insert(q.substr(q.rfind('.') + 1));
+      }
+    }
     files_.clear();
     index_.assign(files.size(), FileIndex());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -282,6 +290,21 @@ class TypeScriptFrontEnd final : public FrontEnd {
     };
 
     for (const TsCall& c : file.calls) {
+      // A read or write of a getter or a setter: a call of it; any other member is no call.
+      if (c.kind == TsCallKind::kAccess) {
+        if (accessorNames_.count(std::string_view(c.target).substr(c.target.rfind('.') + 1)) == 0 ||
+            (!hidden.empty() && isHidden(c))) {
+          continue;
+        }
+        std::string via;
+        Entity e = resolveCall(self, c.scope, c.target, via);
+        if (e.kind != Entity::kFunction || accessors_.count({e.file, e.qual}) == 0) continue;
+        ++result.callSites;
+        ++result.resolvedCalls;
+        edge(c.scope.empty() ? path : path + ":" + c.scope, paths_[e.file] + ":" + e.qual,
+             EdgeKind::kCalls, c.line, c.column, e.dynamic, "accessor");
+        continue;
+      }
       std::string source = c.scope.empty() ? path : path + ":" + c.scope;
       if (!hidden.empty() && c.kind != TsCallKind::kOther && isHidden(c)) {
         if (c.kind != TsCallKind::kReference) {
@@ -831,6 +854,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::unique_ptr<AmdResolver> amd_;
   ScriptGlobals globals_;
   std::vector<std::string> problems_;
+  std::set<std::pair<std::size_t, std::string>> accessors_;  // getters and setters (file, qual)
+  std::set<std::string, std::less<>> accessorNames_;         // their last names
   std::vector<std::string> paths_;
   std::vector<std::unique_ptr<TsFile>> copies_;
   std::vector<const TsFile*> files_;
