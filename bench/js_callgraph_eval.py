@@ -27,7 +27,10 @@ the calling node itself (an immediately called function, a callback run in place
 and is dropped. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
 recorded as a native call of f, and a call of `g = f.bind(o)` recorded as one of the native
 "bound f", count as calls of f at that site. Corvane's side is its CALLS
-edges, each with the overrides its DISPATCHES edges lead to. Both sides are sets of
+edges, each with the overrides its DISPATCHES edges lead to, except those to a class node
+(`new C()` of a class without a constructor, which runs no function the truths could name).
+A getter and its setter are one node, and so is a function declared twice at the top of a
+file: a truth callee that is either maps to that node. Both sides are sets of
 (file, call-site line, callee node) (with the call's column too where the ground truth has
 it): precision = shared / corvane's, recall = shared / the
 ground truth's, summed over the programs of a suite (micro-averaged); the per-program figures
@@ -87,7 +90,7 @@ class Graph:
             if e["type"] != "CALLS" or e["target_id"] not in self.by_id:
                 continue
             src = self.by_id.get(e["source_id"])
-            if src is None or self.by_id[e["target_id"]]["type"] == "file":
+            if src is None or self.by_id[e["target_id"]]["type"] in ("file", "class"):
                 continue
             p = e["properties"]
             key = (src["file_path"], p["line"], p.get("column", 0))
@@ -120,6 +123,10 @@ class Graph:
         if not here and name and name.startswith(("get ", "set ")):
             pair = [d for d in self.defs.get(file, ()) if short(d[2]) == name[4:]]
             here = pair if len(pair) == 1 else []
+        # So is a function declared twice at the top of a file (`function f` twice).
+        if not here and name and self.enclosing(file, line) == file and \
+                file + ":" + name in self.by_id:
+            return file + ":" + name, False
         if here:
             l, e, i, t = min(here, key=lambda d: d[1] - d[0])
             if t == "class" and i + ".constructor" in self.by_id:
