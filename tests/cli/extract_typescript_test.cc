@@ -481,6 +481,26 @@ const ProjectCase kProjects[] = {
      "src/shape.ts:main -> src/shape.ts:log CALLS direct\n"
      "src/shape.ts:main -> src/shape.ts:settings.mode CALLS accessor\n",
      ""},
+    // A destructured parameter that is called reaches what the call's array or object literal
+    // has in that place (a hole in an array counts, a closure is part of its function).
+    {"DestructuredParameters",
+     {{"lib/run.js",
+       "function run([first, , third], { done, opts: { log } }) {\n"
+       "  first(); third(); done(); log();\n"
+       "}\n"
+       "function a() {}\n"
+       "function b() {}\n"
+       "function main() {\n"
+       "  run([a, b, b], { done: () => a(), opts: { log: b } });\n"
+       "}\n"}},
+     {},
+     "lib/run.js:main -> lib/run.js:a CALLS direct\n"
+     "lib/run.js:main -> lib/run.js:run CALLS direct\n"
+     "lib/run.js:run -> lib/run.js:a CALLS argument\n"
+     "lib/run.js:run -> lib/run.js:b CALLS argument\n"
+     "lib/run.js:run -> lib/run.js:b CALLS argument\n"
+     "lib/run.js:run -> lib/run.js:main CALLS argument\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

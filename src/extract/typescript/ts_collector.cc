@@ -296,6 +296,51 @@ class Collector {
     return out;
   }
 
+  // The members of array and object literal arguments: "position.index" or "position.key"
+  // (deeper literals too) -> the name, chain or closure written there.
+  void argumentPaths(TSNode list, std::vector<std::pair<std::string, std::string>>& out) const {
+    if (ts_node_is_null(list) || type(list) != "arguments") return;
+    std::size_t position = 0;
+    ForEachNamedChild(list, [&](TSNode arg) {
+      std::string_view t = type(arg);
+      if (t == "comment") return;
+      if (t == "array" || t == "object") literalPaths(arg, std::to_string(position), out, 0);
+      ++position;
+    });
+  }
+  void literalPaths(TSNode n, const std::string& path,
+                    std::vector<std::pair<std::string, std::string>>& out, int depth) const {
+    n = unwrap(n);
+    if (ts_node_is_null(n) || depth > 8) return;
+    std::string_view t = type(n);
+    if (t == "identifier" || t == "member_expression") {
+      std::string chain = chainOf(n);
+      if (!chain.empty()) out.emplace_back(path, std::move(chain));
+    } else if (isFunctionValue(n) && ts_node_is_null(field(n, "name"))) {
+      out.emplace_back(path, kReturnedClosure);
+    } else if (t == "array") {
+      std::size_t index = 0;  // holes (`[, b]`) are commas only
+      for (std::uint32_t i = 0; i < ts_node_child_count(n); ++i) {
+        TSNode c = ts_node_child(n, i);
+        if (!ts_node_is_named(c)) {
+          if (type(c) == ",") ++index;
+          continue;
+        }
+        if (type(c) == "spread_element") break;
+        literalPaths(c, path + "." + std::to_string(index), out, depth + 1);
+      }
+    } else if (t == "object") {
+      ForEachNamedChild(n, [&](TSNode m) {
+        std::string_view mt = type(m);
+        if (mt == "shorthand_property_identifier") {
+          out.emplace_back(path + "." + text(m), text(m));
+        } else if (mt == "pair" && type(field(m, "key")) == "property_identifier") {
+          literalPaths(field(m, "value"), path + "." + text(field(m, "key")), out, depth + 1);
+        }
+      });
+    }
+  }
+
   // JSDoc, the way JavaScript code writes its types: the /** */ comment just before a
   // definition (or before the declaration, export or assignment holding it).
   TSNode docComment(TSNode node) const {
@@ -506,6 +551,7 @@ class Collector {
     d.endLine = ts_node_end_point(node).row + 1;
     docFunction(node, d);
     d.params = ParameterNames(node, file_.text);
+    d.paramPaths = ParameterPaths(node, file_.text);
     if (d.returnType.empty()) {
       TsReturned r = ReturnedValue(node, file_.text);
       d.returnNew = std::move(r.newClass);
@@ -995,7 +1041,10 @@ class Collector {
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
-      if (!chain.empty()) out_.calls.back().args = argumentChains(args);
+      if (!chain.empty()) {
+        out_.calls.back().args = argumentChains(args);
+        argumentPaths(args, out_.calls.back().argPaths);
+      }
       if (chain.empty()) Walk(fn, scope, cls, depth + 1);
     }
     references(args, scope);

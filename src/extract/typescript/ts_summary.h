@@ -29,6 +29,9 @@ struct TsDefinition {
   std::string returnNew;
   std::vector<std::pair<std::string, std::string>> returnMembers;
   std::string returnFunction;
+  // The names destructured parameters bind -> where in the arguments each value is ("0.1",
+  // "1.z": position, then array indexes and keys).
+  std::vector<std::pair<std::string, std::string>> paramPaths = {};
 };
 
 struct TsClass {
@@ -84,6 +87,9 @@ struct TsCall {
   // The arguments written as names or chains ("handler", "this.save"), "" for others; empty
   // when there is none of them.
   std::vector<std::string> args;
+  // The members of array and object literal arguments written as names, chains or closures:
+  // where in the arguments ("0.1", "1.z") -> the name, chain or kReturnedClosure.
+  std::vector<std::pair<std::string, std::string>> argPaths = {};
 };
 
 // A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's

@@ -16,6 +16,7 @@
 // by many classes is exactly what makes such guesses wrong.
 #include "extract/typescript/typescript_front_end.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -166,7 +167,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
     flows_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
       for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
-        if (c.args.empty() || (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
+        if ((c.args.empty() && c.argPaths.empty()) ||
+            (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
           continue;
         }
         Entity callee = resolveChain(i, c.scope, c.target, 0);
@@ -185,6 +187,24 @@ class TypeScriptFrontEnd final : public FrontEnd {
           Entity passed = resolveChain(i, c.scope, c.args[k], 0);
           if (passed.kind != Entity::kFunction) continue;
           flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
+        // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
+        const std::vector<std::pair<std::string, std::string>>& patterns =
+            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+        for (const auto& [name, where] : patterns) {
+          for (const auto& [at, chain] : c.argPaths) {
+            if (at != where) continue;
+            if (chain == kReturnedClosure) {
+              if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+                patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
+              }
+              continue;
+            }
+            Entity passed = resolveChain(i, c.scope, chain, 0);
+            if (passed.kind == Entity::kFunction) {
+              patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
+            }
+          }
         }
       }
     }
@@ -343,9 +363,16 @@ class TypeScriptFrontEnd final : public FrontEnd {
           if (f.kind == Entity::kFunction) e = f;
         }
         if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
-          if (auto flow = flows_.find(parameterOf(self, c.scope, called)); flow != flows_.end()) {
+          const std::set<std::pair<std::size_t, std::string>>* passed = nullptr;
+          if (auto f = flows_.find(parameterOf(self, c.scope, called)); f != flows_.end()) {
+            passed = &f->second;
+          } else if (auto p = patternFlows_.find(patternParameterOf(self, c.scope, called));
+                     p != patternFlows_.end()) {
+            passed = &p->second;
+          }
+          if (passed != nullptr) {
             ++result.resolvedCalls;
-            for (const auto& [gf, gq] : flow->second) {
+            for (const auto& [gf, gq] : *passed) {
               edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
                    "argument");
             }
@@ -680,6 +707,24 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return {file, "", 0};
   }
 
+  // (definition, name) of the destructured parameter `name` seen from `scope`, if it is one.
+  std::tuple<std::size_t, std::string, std::string> patternParameterOf(
+      std::size_t file, std::string scope, const std::string& name) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty()) {
+      if (auto it = x.defs.find(scope); it != x.defs.end()) {
+        const TsDefinition& d = files_[file]->definitions[it->second];
+        if (std::find(d.params.begin(), d.params.end(), name) != d.params.end()) break;
+        for (const auto& [n, where] : d.paramPaths) {
+          if (n == name) return {file, scope, name};
+        }
+      }
+      if (x.locals.count({scope, name}) != 0) break;
+      scope = parentScope(scope);
+    }
+    return {file, "", ""};
+  }
+
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
@@ -867,6 +912,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
+  // (file, definition, name a destructured parameter binds) -> the functions passed there.
+  std::map<std::tuple<std::size_t, std::string, std::string>,
+           std::set<std::pair<std::size_t, std::string>>>
+      patternFlows_;
 };
 
 }  // namespace
