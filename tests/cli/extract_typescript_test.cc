@@ -501,6 +501,22 @@ const ProjectCase kProjects[] = {
      "lib/run.js:run -> lib/run.js:b CALLS argument\n"
      "lib/run.js:run -> lib/run.js:main CALLS argument\n",
      ""},
+    // ({ load } = api) binds load as a declaration's pattern does; a name given a value twice
+    // stands for neither.
+    {"DestructuringAssignment",
+     {{"lib/pat.js",
+       "const api = { load() {}, save() {} };\n"
+       "function main() {\n"
+       "  let load, save;\n"
+       "  ({ load } = api);\n"
+       "  load();\n"
+       "  const { save: keep } = api;\n"
+       "  ({ keep } = api);\n"
+       "  keep();\n"
+       "}\n"}},
+     {},
+     "lib/pat.js:main -> lib/pat.js:api.load CALLS direct\n",
+     "lib/pat.js:8:3: keep\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"
