@@ -215,16 +215,19 @@ class TypeScriptFrontEnd final : public FrontEnd {
         // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
         const std::vector<std::pair<std::string, std::string>>& patterns =
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+        if (patterns.empty() || c.argPaths.empty()) continue;
+        std::multimap<std::string_view, std::string_view> written;  // place -> what is there
+        for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
         for (const auto& [name, where] : patterns) {
-          for (const auto& [at, chain] : c.argPaths) {
-            if (at != where) continue;
-            if (chain == kReturnedClosure) {
+          auto [from, to] = written.equal_range(where);
+          for (auto it = from; it != to; ++it) {
+            if (it->second == kReturnedClosure) {
               if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
                 patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
               }
               continue;
             }
-            Entity passed = resolveChain(i, c.scope, chain, 0);
+            Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
             if (passed.kind == Entity::kFunction) {
               patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
             }
