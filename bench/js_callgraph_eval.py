@@ -12,18 +12,27 @@ Each SUITE_CHECKOUT is a checkout of one of these public suites (its layout tell
              precision: a call site that never ran may have any target.
   annotated  a checkout of js-callgraph (the field-based analyser's repository): tests/<dir>/*.js
              with hand-written tests/<dir>/X.truth files (file:caller:line -> file:callee:line)
-             for the calls in X.js. Every call site of X.js counts for precision. Its tests
-             import siblings by bare names (`from 'lib'` for ./lib.js), so each test directory
-             gets a jsconfig.json with `"baseUrl": "."`, which resolves them that way.
+             for the calls in X.js. Every call site of X.js counts for precision. Each X.js
+             is one program, run with the files it requires or imports (transitively), as the
+             suite's own harness runs it: the other tests of a directory define the same
+             global names and are no part of it. Its tests import siblings by bare names
+             (`from 'lib'` for ./lib.js), so each run gets a jsconfig.json with
+             `"baseUrl": "."`, which resolves them that way.
 
 How the two sides are compared: corvane's graph has one node per named function (callbacks and
 immediately called functions are part of the function around them; module-level code belongs to
 the file node). Each ground-truth callee is mapped to the node defined on its first line (a
 class to its constructor when it has one), else to the node that contains it; a callee inside
 the calling node itself (an immediately called function, a callback run in place) is no edge
-and is dropped. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
-recorded as a native call of f counts as a call of f at that site. Corvane's side is its CALLS
-edges, each with the overrides its DISPATCHES edges lead to. Both sides are sets of
+and is dropped; one inside module-level code (a closure at a file's top level, called from a
+function) maps to the file node, which corvane's CALLS edges never reach, so it counts as
+missed. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
+recorded as a native call of f, and a call of `g = f.bind(o)` recorded as one of the native
+"bound f", count as calls of f at that site. Corvane's side is its CALLS
+edges, each with the overrides its DISPATCHES edges lead to, except those to a class node
+(`new C()` of a class without a constructor, which runs no function the truths could name).
+A getter and its setter are one node, and so is a function declared twice at the top of a
+file: a truth callee that is either maps to that node. Both sides are sets of
 (file, call-site line, callee node) (with the call's column too where the ground truth has
 it): precision = shared / corvane's, recall = shared / the
 ground truth's, summed over the programs of a suite (micro-averaged); the per-program figures
@@ -83,7 +92,7 @@ class Graph:
             if e["type"] != "CALLS" or e["target_id"] not in self.by_id:
                 continue
             src = self.by_id.get(e["source_id"])
-            if src is None or self.by_id[e["target_id"]]["type"] == "file":
+            if src is None or self.by_id[e["target_id"]]["type"] in ("file", "class"):
                 continue
             p = e["properties"]
             key = (src["file_path"], p["line"], p.get("column", 0))
@@ -102,12 +111,24 @@ class Graph:
                 best = (l, e, i)
         return best[2] if best else file
 
-    def callee(self, file, line, end_line=None):
+    def callee(self, file, line, end_line=None, name=None):
         """The node a ground-truth function starting on line stands for, and whether it is only
-        part of that node."""
+        part of that node. Of several starting there (a one-line file), the one the truth names
+        is taken."""
         here = [d for d in self.defs.get(file, ()) if d[0] == line]
         if end_line is not None and any(d[1] == end_line for d in here):
             here = [d for d in here if d[1] == end_line]
+        short = lambda i: re.split(r"[.:]", i)[-1]
+        if name and name != "anon" and any(short(d[2]) == name for d in here):
+            here = [d for d in here if short(d[2]) == name]
+        # A getter and its setter are one node, with the lines of the one written first.
+        if not here and name and name.startswith(("get ", "set ")):
+            pair = [d for d in self.defs.get(file, ()) if short(d[2]) == name[4:]]
+            here = pair if len(pair) == 1 else []
+        # So is a function declared twice at the top of a file (`function f` twice).
+        if not here and name and self.enclosing(file, line) == file and \
+                file + ":" + name in self.by_id:
+            return file + ":" + name, False
         if here:
             l, e, i, t = min(here, key=lambda d: d[1] - d[0])
             if t == "class" and i + ".constructor" in self.by_id:
@@ -156,14 +177,16 @@ def recorded_suite(root, binary, args):
                 targets = [v]
                 if "(Native)" in v:
                     nat = v.split("(Native)", 1)
-                    if nat[0].strip() not in ("call", "apply"):
+                    if nat[0].strip() not in ("call", "apply") and \
+                            not nat[0].startswith("bound "):
                         continue
                     targets = natives.get(nat[1].strip(), [])
                 for t in targets:
                     tm = LOC.search(t)
                     if not tm or "(Native)" in t or tm.group(1) != js:
                         continue
-                    node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)))
+                    node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)),
+                                            name=t[:tm.start()].strip())
                     if folded and node == caller:
                         continue
                     gt.add(site + (node,))
@@ -172,8 +195,35 @@ def recorded_suite(root, binary, args):
     return programs
 
 
+IMPORT = re.compile(r"""(?:require\(|import\s[^'"]*?from\s*|import\s*|export\s[^'"]*?from\s*)['"]([^'"]+)['"]""")
+
+
+def loaded_files(full, stem_file):
+    """The files one program of the annotated suite loads: its file and, transitively, what it
+    requires or imports, as the suite's own harness collects them (a name without an ending is
+    the .js or .ts file or the directory's index.js beside the importer, as Node finds it; a
+    name found nowhere is left out)."""
+    order, todo = [], [stem_file]
+    while todo:
+        rel = todo.pop(0)
+        if rel in order:
+            continue
+        order.append(rel)
+        with open(os.path.join(full, rel), errors="replace") as f:
+            text = f.read()
+        for name in IMPORT.findall(text):
+            names = [name] if name.endswith((".js", ".ts")) else \
+                [name + ".js", name + ".ts", name + "/index.js"]
+            for n in names:
+                dep = os.path.normpath(os.path.join(os.path.dirname(rel), n))
+                if not dep.startswith("..") and os.path.isfile(os.path.join(full, dep)):
+                    todo.append(dep)
+                    break
+    return order
+
+
 def annotated_suite(root, binary, args):
-    """js-callgraph's tests: one program per X.truth beside X.js, run with its directory."""
+    """js-callgraph's tests: one program per X.truth beside X.js, run with the files X.js loads."""
     tests = os.path.join(root, "tests")
     dirs = ["basics", "unexpected", "classes", "es6", "import-export/define", "import-export/es6",
             "import-export/module.exports", "typescript", "limits", "unhandled/classes",
@@ -183,21 +233,19 @@ def annotated_suite(root, binary, args):
         full = os.path.join(tests, d)
         if not os.path.isdir(full):
             continue
-        files = {}
+        all_files = {}
         for dp, _, fn in os.walk(full):
             for f in fn:
                 if f.endswith((".js", ".ts")):
                     p = os.path.join(dp, f)
-                    files[os.path.relpath(p, full)] = p
-        truths = sorted(f for f in os.listdir(full) if f.endswith(".truth"))
-        if not truths:
-            continue
-        g = run_corvane(binary, files, root, base_url=True)
-        for t in truths:
+                    all_files[os.path.relpath(p, full)] = p
+        for t in sorted(f for f in os.listdir(full) if f.endswith(".truth")):
             stem = t[:-6]
-            js = next((n for n in (stem + ".js", stem + ".ts") if n in files), None)
+            js = next((n for n in (stem + ".js", stem + ".ts") if n in all_files), None)
             if js is None:
                 continue
+            files = {rel: all_files[rel] for rel in loaded_files(full, js) if rel in all_files}
+            g = run_corvane(binary, files, root, base_url=True)
             gt = set()
             with open(os.path.join(full, t)) as f:
                 for line in f:
@@ -213,7 +261,7 @@ def annotated_suite(root, binary, args):
                         [n for n in files if os.path.basename(n) == tm.group(1)]
                     if len(named) != 1:
                         continue
-                    node, folded = g.callee(named[0], int(tm.group(3)))
+                    node, folded = g.callee(named[0], int(tm.group(3)), name=tm.group(2))
                     if folded and node == g.enclosing(site[0], site[1]):
                         continue
                     gt.add((site[0], site[1], node))

@@ -86,6 +86,16 @@ class Collector {
       }
     }
     if (t == "jsx_expression") references(node, scope);
+    // a.b read or written, not called: a call where b is a getter or a setter.
+    if (t == "member_expression") {
+      std::string chain = chainOf(node);
+      if (!chain.empty()) {
+        TSPoint at = ts_node_start_point(node);
+        out_.calls.push_back(
+            {scope, TsCallKind::kAccess, std::move(chain), "", at.row + 1, at.column + 1, {}});
+        return;
+      }
+    }
     if (t == "arrow_function" || t == "function_expression" || t == "function" ||
         t == "generator_function") {
       hide(node, AllParameterNames(node, file_.text));
@@ -124,6 +134,27 @@ class Collector {
     if (ts_node_is_null(n) || type(n) != "string") return "";
     std::string s = text(n);
     return s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
+  }
+  // A key the code spells out: a string, a template without substitutions, or `+` of such
+  // ("fo" + "o"); "" for anything computed.
+  std::string constantKey(TSNode n, int depth = 0) const {
+    n = unwrap(n);
+    if (ts_node_is_null(n) || depth > 16) return "";
+    std::string_view t = type(n);
+    if (t == "string") return stringValue(n);
+    if (t == "template_string") {
+      for (std::uint32_t i = 0; i < ts_node_named_child_count(n); ++i) {
+        if (type(ts_node_named_child(n, i)) != "string_fragment") return "";
+      }
+      std::string s = text(n);
+      return s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
+    }
+    if (t == "binary_expression" && type(field(n, "operator")) == "+") {
+      std::string left = constantKey(field(n, "left"), depth + 1);
+      std::string right = left.empty() ? "" : constantKey(field(n, "right"), depth + 1);
+      return right.empty() ? "" : left + right;
+    }
+    return "";
   }
   static TSNode unwrap(TSNode n) {
     while (!ts_node_is_null(n)) {
@@ -166,8 +197,8 @@ class Collector {
       std::string base = chainOf(object);
       return base.empty() ? "" : base + "." + text(property);
     }
-    if (t == "subscript_expression") {  // a["b"]: a.b
-      std::string key = stringValue(field(n, "index"));
+    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"]: a.b, a.foo
+      std::string key = constantKey(field(n, "index"));
       if (key.empty() ||
           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 "0123456789_$") != std::string::npos) {
@@ -254,11 +285,60 @@ class Collector {
     ForEachNamedChild(list, [&](TSNode arg) {
       if (type(arg) == "comment") return;
       std::string_view t = type(arg);
-      out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
+        out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
+      } else {
+        out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      }
       any = any || !out.back().empty();
     });
     if (!any) out.clear();
     return out;
+  }
+
+  // The members of array and object literal arguments: "position.index" or "position.key"
+  // (deeper literals too) -> the name, chain or closure written there.
+  void argumentPaths(TSNode list, std::vector<std::pair<std::string, std::string>>& out) const {
+    if (ts_node_is_null(list) || type(list) != "arguments") return;
+    std::size_t position = 0;
+    ForEachNamedChild(list, [&](TSNode arg) {
+      std::string_view t = type(arg);
+      if (t == "comment") return;
+      if (t == "array" || t == "object") literalPaths(arg, std::to_string(position), out, 0);
+      ++position;
+    });
+  }
+  void literalPaths(TSNode n, const std::string& path,
+                    std::vector<std::pair<std::string, std::string>>& out, int depth) const {
+    n = unwrap(n);
+    if (ts_node_is_null(n) || depth > 8) return;
+    std::string_view t = type(n);
+    if (t == "identifier" || t == "member_expression") {
+      std::string chain = chainOf(n);
+      if (!chain.empty()) out.emplace_back(path, std::move(chain));
+    } else if (isFunctionValue(n) && ts_node_is_null(field(n, "name"))) {
+      out.emplace_back(path, kReturnedClosure);
+    } else if (t == "array") {
+      std::size_t index = 0;  // holes (`[, b]`) are commas only
+      for (std::uint32_t i = 0; i < ts_node_child_count(n); ++i) {
+        TSNode c = ts_node_child(n, i);
+        if (!ts_node_is_named(c)) {
+          if (type(c) == ",") ++index;
+          continue;
+        }
+        if (type(c) == "spread_element") break;
+        literalPaths(c, path + "." + std::to_string(index), out, depth + 1);
+      }
+    } else if (t == "object") {
+      ForEachNamedChild(n, [&](TSNode m) {
+        std::string_view mt = type(m);
+        if (mt == "shorthand_property_identifier") {
+          out.emplace_back(path + "." + text(m), text(m));
+        } else if (mt == "pair" && type(field(m, "key")) == "property_identifier") {
+          literalPaths(field(m, "value"), path + "." + text(field(m, "key")), out, depth + 1);
+        }
+      });
+    }
   }
 
   // JSDoc, the way JavaScript code writes its types: the /** */ comment just before a
@@ -471,17 +551,36 @@ class Collector {
     d.endLine = ts_node_end_point(node).row + 1;
     docFunction(node, d);
     d.params = ParameterNames(node, file_.text);
+    d.paramPaths = ParameterPaths(node, file_.text);
     if (d.returnType.empty()) {
       TsReturned r = ReturnedValue(node, file_.text);
       d.returnNew = std::move(r.newClass);
       d.returnMembers = std::move(r.members);
+      d.returnFunction = std::move(r.function);
     }
+    if (d.kind == "function" && d.parent.empty()) plainFunctions_.insert(q);
+    if (isAccessor(node)) out_.accessors.push_back(q);
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
     bindParameters(node, q);
     Walk(field(node, "body"), q, cls, depth + 1);
   }
+
+  // Whether a method is a getter or a setter (`get x()`, `static set x(v)`).
+  static bool isAccessor(TSNode method) {
+    if (type(method) != "method_definition") return false;
+    for (std::uint32_t i = 0; i < ts_node_child_count(method); ++i) {
+      TSNode c = ts_node_child(method, i);
+      if (ts_node_is_named(c)) break;  // the name: the keywords come before it
+      std::string_view t = type(c);
+      if (t == "get" || t == "set") return true;
+    }
+    return false;
+  }
+
+  // Whether scope names a function (not a class, an object or a method of either).
+  bool isFunctionScope(const std::string& scope) const { return plainFunctions_.count(scope) != 0; }
 
   bool isFunctionValue(TSNode v) const {
     if (ts_node_is_null(v)) return false;
@@ -519,7 +618,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
+        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
@@ -584,7 +683,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
+        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     for (std::uint32_t i = 0; i < ts_node_named_child_count(body); ++i) {
@@ -598,6 +697,7 @@ class Collector {
                                     typeName(field(member, "return_type")),
                                     lineOf(member),
                                     ts_node_end_point(member).row + 1,
+                                    {},
                                     {},
                                     {},
                                     {}});
@@ -717,6 +817,24 @@ class Collector {
         return;
       }
     }
+    // const g = f.bind(o), const b = Object.create(proto): g stands for f, b has proto's members.
+    if (!ts_node_is_null(value) && type(value) == "call_expression") {
+      std::string callee = chainOf(field(value, "function"));
+      TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
+      std::string bound;
+      if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
+        bound = callee.substr(0, callee.size() - 5);
+      } else if (callee == "Object.create" && !ts_node_is_null(first) &&
+                 type(first) == "identifier") {
+        bound = text(first);
+      }
+      if (!bound.empty() && bound.rfind("this", 0) != 0) {
+        out_.aliases[q] = bound;
+        out_.locals.emplace_back(scope, n);
+        Walk(value, scope, cls, depth + 1);
+        return;
+      }
+    }
     // const View = memo((props) => ...), const Field = forwardRef(function Field() {}),
     // const useStore = create((set) => ...): the function is the name's definition; with a
     // name as the argument (memo(View)), the name stands for that one.
@@ -805,6 +923,15 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    // ({ load } = api): load stands for api.load, unless it was given a value before.
+    if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
+      std::vector<std::string> names;
+      AddBoundNames(field(node, "left"), file_.text, names);
+      for (const std::string& n : names) {
+        if (out_.aliases.count(qual(scope, n)) != 0) out_.reassigned.push_back(n);
+      }
+      destructuredAliases(field(node, "left"), chainOf(right), scope);
+    }
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class")) {
       out_.reassigned.push_back(left);
@@ -852,6 +979,14 @@ class Collector {
       std::string owner = left.substr(0, at);
       out_.objects.push_back(owner);  // the prototype's owner: its methods are its members
       function(right, owner + "." + left.substr(at + 11), "", "method", owner, depth);
+      return;
+    }
+    // this.m = function () {} in a constructor function's body: a method of that function.
+    if (cls.empty() && !scope.empty() && left.rfind("this.", 0) == 0 &&
+        left.find('.', 5) == std::string::npos && isFunctionValue(right) &&
+        isFunctionScope(scope)) {
+      out_.objects.push_back(scope);  // the constructor: its methods are its members
+      function(right, scope + "." + left.substr(5), "", "method", "", depth);
       return;
     }
     if (scriptAssignment(left, right, scope, cls, depth)) return;
@@ -904,13 +1039,21 @@ class Collector {
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
+    } else if (!ts_node_is_null(callee) && type(callee) == "call_expression" &&
+               !chainOf(field(callee, "function")).empty()) {
+      // f()(): the function f returns is called; f() itself is a call of its own.
+      addCall(node, scope, TsCallKind::kResult, chainOf(field(callee, "function")), fn);
+      Walk(callee, scope, cls, depth + 1);
     } else {
       std::string chain = chainOf(callee);
       TsCallKind kind = chain.empty()                          ? TsCallKind::kOther
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
-      if (!chain.empty()) out_.calls.back().args = argumentChains(args);
+      if (!chain.empty()) {
+        out_.calls.back().args = argumentChains(args);
+        argumentPaths(args, out_.calls.back().argPaths);
+      }
       if (chain.empty()) Walk(fn, scope, cls, depth + 1);
     }
     references(args, scope);
@@ -1449,6 +1592,7 @@ class Collector {
 
   int anonymous_ = 0;  // anonymous functions around the walk's position
   std::set<std::string> topLevel_;
+  std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
 
   const ParsedFile& file_;

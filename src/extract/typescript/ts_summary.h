@@ -23,10 +23,15 @@ struct TsDefinition {
   std::string returnType;  // the written return type's name, if any
   std::int64_t line = 0, endLine = 0;
   std::vector<std::string> params;  // plain parameters by position ("" for a destructured one)
-  // Without a written return type: what every return gives, `new C()` (the class as written)
-  // or an object literal of names (key -> the name or chain).
+  // Without a written return type: what every return gives, `new C()` (the class as written),
+  // an object literal of names (key -> the name or chain) or a function (its name or chain);
+  // kReturnedClosure for a function written in place.
   std::string returnNew;
   std::vector<std::pair<std::string, std::string>> returnMembers;
+  std::string returnFunction;
+  // The names destructured parameters bind -> where in the arguments each value is ("0.1",
+  // "1.z": position, then array indexes and keys).
+  std::vector<std::pair<std::string, std::string>> paramPaths = {};
 };
 
 struct TsClass {
@@ -69,6 +74,8 @@ enum class TsCallKind : std::uint8_t {
   kJsx,        // <C />
   kOther,      // anything else: counted, never guessed
   kReference,  // a function passed as a value (not a call site)
+  kResult,     // f()(), a.b()(): a call of what the call of the target returns
+  kAccess,     // a.b read or written: a call only where b is a getter or a setter
 };
 
 struct TsCall {
@@ -80,6 +87,9 @@ struct TsCall {
   // The arguments written as names or chains ("handler", "this.save"), "" for others; empty
   // when there is none of them.
   std::vector<std::string> args;
+  // The members of array and object literal arguments written as names, chains or closures:
+  // where in the arguments ("0.1", "1.z") -> the name, chain or kReturnedClosure.
+  std::vector<std::pair<std::string, std::string>> argPaths = {};
 };
 
 // A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's
@@ -95,7 +105,8 @@ class TsFile final : public FileSummary {
   bool typesOnly = false;
   std::vector<TsDefinition> definitions;
   std::vector<TsClass> classes;
-  std::vector<std::string> objects;  // quals of object literals bound to a name
+  std::vector<std::string> objects;    // quals of object literals bound to a name
+  std::vector<std::string> accessors;  // quals of getters and setters
   // `const A = B` and `const A = memo(B)` (a component or function wrapped by a call):
   // qual -> the name it stands for, as written.
   std::map<std::string, std::string> aliases;

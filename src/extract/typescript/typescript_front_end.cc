@@ -16,6 +16,7 @@
 // by many classes is exactly what makes such guesses wrong.
 #include "extract/typescript/typescript_front_end.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "extract/typescript/amd_modules.h"
 #include "extract/typescript/classic_scripts.h"
 #include "extract/typescript/module_resolver.h"
+#include "extract/typescript/ts_returns.h"
 #include "extract/typescript/ts_summary.h"
 
 extern "C" const TSLanguage* tree_sitter_javascript(void);
@@ -44,7 +46,17 @@ std::string parentScope(const std::string& scope) {
 }
 
 struct Entity {
-  enum Kind : std::uint8_t { kNone, kFunction, kClass, kInstance, kNamespace, kObject, kExternal };
+  // kReturned: the object literal the function (file, qual) returns.
+  enum Kind : std::uint8_t {
+    kNone,
+    kFunction,
+    kClass,
+    kInstance,
+    kNamespace,
+    kObject,
+    kExternal,
+    kReturned
+  };
   Kind kind = kNone;
   std::size_t file = 0;  // the defining file (kFunction, kClass, kInstance, kNamespace, kObject)
   std::string qual;      // the qualified name in that file; the package path for kExternal
@@ -100,6 +112,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.script.members = original.script.members;
     }
     linkScripts(files, paths);
+    accessors_.clear();
+    accessorNames_.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      for (const std::string& q : static_cast<const TsFile&>(*files[i]).accessors) {
+        accessors_.emplace(i, q);
+        accessorNames_.insert(q.substr(q.rfind('.') + 1));
+      }
+    }
     files_.clear();
     index_.assign(files.size(), FileIndex());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -145,9 +165,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
     flows_.clear();
+    patternFlows_.clear();
+    objectArgs_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
       for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
-        if (c.args.empty() || (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
+        if ((c.args.empty() && c.argPaths.empty()) ||
+            (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
           continue;
         }
         Entity callee = resolveChain(i, c.scope, c.target, 0);
@@ -156,9 +179,59 @@ class TypeScriptFrontEnd final : public FrontEnd {
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
         for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
           if (c.args[k].empty() || params[k].empty()) continue;
+          // A closure passed in place runs as part of the function around the call.
+          if (c.args[k] == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
+            }
+            continue;
+          }
           Entity passed = resolveChain(i, c.scope, c.args[k], 0);
+          // setup(config) with an object literal's name: config.m() inside is its member.
+          if (passed.kind == Entity::kObject) {
+            objectArgs_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+          }
           if (passed.kind != Entity::kFunction) continue;
           flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
+        // setup({ onReady: handler }) into setup(options): options.onReady() is handler.
+        for (const auto& [at, chain] : c.argPaths) {
+          std::size_t dot = at.find('.');
+          if (dot == std::string::npos || at.find('.', dot + 1) != std::string::npos) continue;
+          std::size_t k = static_cast<std::size_t>(std::stoul(at.substr(0, dot)));
+          if (k >= params.size() || params[k].empty()) continue;
+          std::string member = params[k] + at.substr(dot);
+          if (chain == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              patternFlows_[{callee.file, callee.qual, member}].emplace(i, c.scope);
+            }
+            continue;
+          }
+          Entity passed = resolveChain(i, c.scope, chain, 0);
+          if (passed.kind == Entity::kFunction) {
+            patternFlows_[{callee.file, callee.qual, member}].emplace(passed.file, passed.qual);
+          }
+        }
+        // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
+        const std::vector<std::pair<std::string, std::string>>& patterns =
+            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+        if (patterns.empty() || c.argPaths.empty()) continue;
+        std::multimap<std::string_view, std::string_view> written;  // place -> what is there
+        for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
+        for (const auto& [name, where] : patterns) {
+          auto [from, to] = written.equal_range(where);
+          for (auto it = from; it != to; ++it) {
+            if (it->second == kReturnedClosure) {
+              if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+                patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
+              }
+              continue;
+            }
+            Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
+            if (passed.kind == Entity::kFunction) {
+              patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
+            }
+          }
         }
       }
     }
@@ -264,6 +337,21 @@ class TypeScriptFrontEnd final : public FrontEnd {
     };
 
     for (const TsCall& c : file.calls) {
+      // A read or write of a getter or a setter: a call of it; any other member is no call.
+      if (c.kind == TsCallKind::kAccess) {
+        if (accessorNames_.count(std::string_view(c.target).substr(c.target.rfind('.') + 1)) == 0 ||
+            (!hidden.empty() && isHidden(c))) {
+          continue;
+        }
+        std::string via;
+        Entity e = resolveCall(self, c.scope, c.target, via);
+        if (e.kind != Entity::kFunction || accessors_.count({e.file, e.qual}) == 0) continue;
+        ++result.callSites;
+        ++result.resolvedCalls;
+        edge(c.scope.empty() ? path : path + ":" + c.scope, paths_[e.file] + ":" + e.qual,
+             EdgeKind::kCalls, c.line, c.column, e.dynamic, "accessor");
+        continue;
+      }
       std::string source = c.scope.empty() ? path : path + ":" + c.scope;
       if (!hidden.empty() && c.kind != TsCallKind::kOther && isHidden(c)) {
         if (c.kind != TsCallKind::kReference) {
@@ -302,15 +390,52 @@ class TypeScriptFrontEnd final : public FrontEnd {
           if (f.kind == Entity::kFunction) e = f;
         }
         if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
-          if (auto flow = flows_.find(parameterOf(self, c.scope, called)); flow != flows_.end()) {
+          const std::set<std::pair<std::size_t, std::string>>* passed = nullptr;
+          if (auto f = flows_.find(parameterOf(self, c.scope, called)); f != flows_.end()) {
+            passed = &f->second;
+          } else if (auto p = patternFlows_.find(patternParameterOf(self, c.scope, called));
+                     p != patternFlows_.end()) {
+            passed = &p->second;
+          }
+          if (passed != nullptr) {
             ++result.resolvedCalls;
-            for (const auto& [gf, gq] : flow->second) {
+            for (const auto& [gf, gq] : *passed) {
               edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
                    "argument");
             }
             continue;
           }
         }
+        // options.onReady() of a parameter: the members of what the calls pass there.
+        if (e.kind == Entity::kNone && std::count(called.begin(), called.end(), '.') == 1) {
+          std::string head = called.substr(0, called.find('.'));
+          auto [pf, pdef, pk] = parameterOf(self, c.scope, head);
+          std::set<std::pair<std::size_t, std::string>> targets;
+          if (!pdef.empty()) {
+            if (auto f = patternFlows_.find({pf, pdef, called}); f != patternFlows_.end()) {
+              targets = f->second;
+            }
+            if (auto o = objectArgs_.find({pf, pdef, pk}); o != objectArgs_.end()) {
+              for (const auto& [of, oq] : o->second) {
+                Entity m = memberOf({Entity::kObject, of, oq}, called.substr(head.size() + 1), 0);
+                if (m.kind == Entity::kFunction) targets.emplace(m.file, m.qual);
+              }
+            }
+          }
+          if (!targets.empty()) {
+            ++result.resolvedCalls;
+            for (const auto& [gf, gq] : targets) {
+              edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
+                   "argument");
+            }
+            continue;
+          }
+        }
+      } else if (c.kind == TsCallKind::kResult) {
+        e = resolveCall(self, c.scope, c.target, via);
+        e = e.kind == Entity::kFunction ? returnedValue(e, 0) : Entity{};
+        if (e.kind != Entity::kFunction) e = {};
+        via = "returned";
       } else if (c.kind == TsCallKind::kNew || c.kind == TsCallKind::kJsx) {
         e = resolveCall(self, c.scope, c.target, via);
         via = c.kind == TsCallKind::kNew ? "new" : "jsx";
@@ -634,11 +759,36 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return {file, "", 0};
   }
 
+  // (definition, name) of the destructured parameter `name` seen from `scope`, if it is one.
+  std::tuple<std::size_t, std::string, std::string> patternParameterOf(
+      std::size_t file, std::string scope, const std::string& name) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty()) {
+      if (auto it = x.defs.find(scope); it != x.defs.end()) {
+        const TsDefinition& d = files_[file]->definitions[it->second];
+        if (std::find(d.params.begin(), d.params.end(), name) != d.params.end()) break;
+        for (const auto& [n, where] : d.paramPaths) {
+          if (n == name) return {file, scope, name};
+        }
+      }
+      if (x.locals.count({scope, name}) != 0) break;
+      scope = parentScope(scope);
+    }
+    return {file, "", ""};
+  }
+
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
     if (!v.type.empty()) return instanceOf(resolveChain(file, v.scope, v.type, depth + 1));
-    if (!v.newClass.empty()) return instanceOf(resolveChain(file, v.scope, v.newClass, depth + 1));
+    if (!v.newClass.empty()) {
+      // new F() of a constructor function: the members F.prototype was given.
+      Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
+      if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
+        return {Entity::kObject, made.file, made.qual};
+      }
+      return instanceOf(made);
+    }
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
@@ -647,8 +797,27 @@ class TypeScriptFrontEnd final : public FrontEnd {
       return instanceOf(
           resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
     }
-    if (d.returnNew.empty()) return {};
-    return instanceOf(resolveChain(callee.file, callee.qual, d.returnNew, depth + 1));
+    if (!d.returnNew.empty()) {
+      return instanceOf(resolveChain(callee.file, callee.qual, d.returnNew, depth + 1));
+    }
+    // `g = other` somewhere: g may hold anything.
+    if (index_[file].reassigned.count(v.name) != 0) return {};
+    return returnedValue(callee, depth + 1);
+  }
+
+  // The function or object literal a call of function f gives: the function it returns (f
+  // itself for a closure written in place), or kReturned for an object literal of names.
+  Entity returnedValue(const Entity& f, int depth) const {
+    if (depth > kMaxHops) return {};
+    const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
+    if (!d.returnType.empty() || !d.returnNew.empty()) return {};
+    if (d.returnFunction == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
+    if (!d.returnFunction.empty()) {
+      Entity e = resolveChain(f.file, f.qual, d.returnFunction, depth + 1);
+      return e.kind == Entity::kFunction ? e : Entity{};
+    }
+    if (!d.returnMembers.empty()) return {Entity::kReturned, f.file, f.qual};
+    return {};
   }
 
   // Member `key` of the object literal function `callee` returns, as seen inside it.
@@ -695,6 +864,13 @@ class TypeScriptFrontEnd final : public FrontEnd {
       }
       case Entity::kExternal:
         return {Entity::kExternal, 0, e.qual + "." + name};
+      case Entity::kReturned: {
+        const TsDefinition& d = files_[e.file]->definitions[index_[e.file].defs.at(e.qual)];
+        for (const auto& [k, chain] : d.returnMembers) {
+          if (k == name) return resolveChain(e.file, e.qual, chain, depth + 1);
+        }
+        return {};
+      }
       default:
         return {};
     }
@@ -775,6 +951,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::unique_ptr<AmdResolver> amd_;
   ScriptGlobals globals_;
   std::vector<std::string> problems_;
+  std::set<std::pair<std::size_t, std::string>> accessors_;  // getters and setters (file, qual)
+  std::set<std::string, std::less<>> accessorNames_;         // their last names
   std::vector<std::string> paths_;
   std::vector<std::unique_ptr<TsFile>> copies_;
   std::vector<const TsFile*> files_;
@@ -786,6 +964,15 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
+  // (file, definition, parameter position) -> the object literals passed there.
+  std::map<std::tuple<std::size_t, std::string, std::size_t>,
+           std::set<std::pair<std::size_t, std::string>>>
+      objectArgs_;
+  // (file, definition, name a destructured parameter binds, or "param.key" for a member of an
+  // object literal passed to a plain parameter) -> the functions passed there.
+  std::map<std::tuple<std::size_t, std::string, std::string>,
+           std::set<std::pair<std::size_t, std::string>>>
+      patternFlows_;
 };
 
 }  // namespace
