@@ -177,6 +177,38 @@ const ScriptCase kCases[] = {
      "js/page.js:boot -> js/clock.js:jq CALLS global\n"
      "js/page.js:boot -> js/clock.js:jq CALLS global\n",
      ""},
+    {"ModulePatternAndSharedGlobals",
+     {{"js/page.js",
+       "window.google = {};\n"
+       "google.dom = {};\n"
+       "google.dom.remove = function (a) { return a; };\n"
+       "google.pml = function () { google.dom.remove(1); };\n"
+       "function solo() {}\n"
+       "solo();\n"},
+      // Defines google.dom.remove again: whichever script the page loads last wins, in the
+      // script that defines it as well as in the other.
+      {"js/game.js",
+       "google.dom = {};\n"
+       "google.dom.remove = function (a) { return a; };\n"
+       "google.game || function () {\n"
+       "  var g = {};\n"
+       "  g.g = function () {};\n"
+       "  g.start = function () { g.stop(); g.g(); google.dom.remove(2); };\n"
+       "  g.stop = function () {};\n"
+       "  var o = { a: function () { b(); }, b: function () {} };\n"  // b is no name a sees
+       "  g.start();\n"
+       "  o.a();\n"
+       "}();\n"}},
+     "js/game.js -> js/game.js:g.start CALLS direct\n"
+     "js/game.js -> js/game.js:o.a CALLS direct\n"
+     "js/game.js:g.start -> js/game.js:g.g CALLS direct\n"
+     "js/game.js:g.start -> js/game.js:g.stop CALLS direct\n"
+     "js/game.js:g.start -> js/game.js:google.dom.remove CALLS global dynamic\n"
+     "js/game.js:g.start -> js/page.js:google.dom.remove CALLS global dynamic\n"
+     "js/page.js -> js/page.js:solo CALLS direct\n"
+     "js/page.js:google.pml -> js/game.js:google.dom.remove CALLS global dynamic\n"
+     "js/page.js:google.pml -> js/page.js:google.dom.remove CALLS global dynamic\n",
+     "js/game.js:8:30: b\n"},
     {"AmdModules",
      {{"js/main.js",
        "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"

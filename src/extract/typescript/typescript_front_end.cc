@@ -16,6 +16,7 @@
 // by many classes is exactly what makes such guesses wrong.
 #include "extract/typescript/typescript_front_end.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -336,6 +337,23 @@ class TypeScriptFrontEnd final : public FrontEnd {
           continue;
         }
       }
+      // A script's own global that other scripts define too: which one runs depends on the
+      // order the page loads them, so each is a target, every one marked dynamic.
+      if (e.kind == Entity::kFunction && !e.imported && !globals_.empty() &&
+          c.kind != TsCallKind::kSuperCall && c.kind != TsCallKind::kJsx) {
+        bool ambiguous = false;
+        std::vector<Entity> g = globalTargets(self, file, c.scope, c.target, c.kind, ambiguous);
+        if (ambiguous && std::any_of(g.begin(), g.end(), [&](const Entity& t) {
+              return t.file == e.file && t.qual == e.qual;
+            })) {
+          ++result.resolvedCalls;
+          for (const Entity& t : g) {
+            edge(source, paths_[t.file] + ":" + t.qual, EdgeKind::kCalls, c.line, c.column, true,
+                 "global");
+          }
+          continue;
+        }
+      }
       if (e.kind == Entity::kFunction ||
           (e.kind == Entity::kClass && c.kind != TsCallKind::kName)) {
         ++result.resolvedCalls;
@@ -392,8 +410,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
         }
       }
       if (scope.empty()) return false;
-      scope = parentScope(scope);
+      scope = outerScope(self, scope);
     }
+  }
+
+  // The scope whose names a function defined at `scope` sees: the qual's prefix, past objects
+  // that are no function (`g.start = function () {}` for `var g = {}` is no closure inside g,
+  // so a sibling `g.g` is not a name it sees).
+  std::string outerScope(std::size_t file, const std::string& scope) const {
+    const FileIndex& x = index_[file];
+    std::string outer = parentScope(scope);
+    while (!outer.empty() && x.objects.count(outer) != 0 && x.defs.count(outer) == 0) {
+      outer = parentScope(outer);
+    }
+    return outer;
   }
 
   // The functions (or, for `new`, classes) a call of a page global reaches: for the longest
@@ -609,7 +639,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
         if (x.locals.count({scope, name}) != 0) return {};
       }
       if (scope.empty()) break;
-      scope = parentScope(scope);
+      scope = outerScope(file, scope);
     }
     if (auto it = x.imports.find(name); it != x.imports.end()) {
       return resolveImport(file, it->second, depth + 1);
