@@ -185,8 +185,8 @@ const ScriptCase kCases[] = {
        "google.pml = function () { google.dom.remove(1); };\n"
        "function solo() {}\n"
        "solo();\n"},
-      // Defines google.dom.remove again: whichever script the page loads last wins, in the
-      // script that defines it as well as in the other.
+      // Defines google.dom.remove again: each of the two scripts calls its own, a third one
+      // either.
       {"js/game.js",
        "google.dom = {};\n"
        "google.dom.remove = function (a) { return a; };\n"
@@ -198,16 +198,17 @@ const ScriptCase kCases[] = {
        "  var o = { a: function () { b(); }, b: function () {} };\n"  // b is no name a sees
        "  g.start();\n"
        "  o.a();\n"
-       "}();\n"}},
+       "}();\n"},
+      {"js/other.js", "function later() { google.dom.remove(3); }\n"}},
      "js/game.js -> js/game.js:g.start CALLS direct\n"
      "js/game.js -> js/game.js:o.a CALLS direct\n"
      "js/game.js:g.start -> js/game.js:g.g CALLS direct\n"
      "js/game.js:g.start -> js/game.js:g.stop CALLS direct\n"
-     "js/game.js:g.start -> js/game.js:google.dom.remove CALLS global dynamic\n"
-     "js/game.js:g.start -> js/page.js:google.dom.remove CALLS global dynamic\n"
+     "js/game.js:g.start -> js/game.js:google.dom.remove CALLS global\n"
+     "js/other.js:later -> js/game.js:google.dom.remove CALLS global dynamic\n"
+     "js/other.js:later -> js/page.js:google.dom.remove CALLS global dynamic\n"
      "js/page.js -> js/page.js:solo CALLS direct\n"
-     "js/page.js:google.pml -> js/game.js:google.dom.remove CALLS global dynamic\n"
-     "js/page.js:google.pml -> js/page.js:google.dom.remove CALLS global dynamic\n",
+     "js/page.js:google.pml -> js/page.js:google.dom.remove CALLS direct\n",
      "js/game.js:8:30: b\n"},
     {"AmdModules",
      {{"js/main.js",

@@ -16,7 +16,6 @@
 // by many classes is exactly what makes such guesses wrong.
 #include "extract/typescript/typescript_front_end.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -337,23 +336,6 @@ class TypeScriptFrontEnd final : public FrontEnd {
           continue;
         }
       }
-      // A script's own global that other scripts define too: which one runs depends on the
-      // order the page loads them, so each is a target, every one marked dynamic.
-      if (e.kind == Entity::kFunction && !e.imported && !globals_.empty() &&
-          c.kind != TsCallKind::kSuperCall && c.kind != TsCallKind::kJsx) {
-        bool ambiguous = false;
-        std::vector<Entity> g = globalTargets(self, file, c.scope, c.target, c.kind, ambiguous);
-        if (ambiguous && std::any_of(g.begin(), g.end(), [&](const Entity& t) {
-              return t.file == e.file && t.qual == e.qual;
-            })) {
-          ++result.resolvedCalls;
-          for (const Entity& t : g) {
-            edge(source, paths_[t.file] + ":" + t.qual, EdgeKind::kCalls, c.line, c.column, true,
-                 "global");
-          }
-          continue;
-        }
-      }
       if (e.kind == Entity::kFunction ||
           (e.kind == Entity::kClass && c.kind != TsCallKind::kName)) {
         ++result.resolvedCalls;
@@ -448,6 +430,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
       std::vector<Entity> out;
       std::set<std::pair<std::size_t, std::string>> seen;
       bool ownUnknown = false;
+      std::vector<Entity> own;
       for (const ScriptGlobals::Entry& entry : *entries) {
         Entity e = resolveName(entry.file, entry.scope, entry.name, 0, false);
         for (std::size_t k = covered; k < names.size() && e.kind != Entity::kNone; ++k) {
@@ -459,9 +442,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
                                             kind != TsCallKind::kReference);
         if (!callable && entry.file == self && covered == names.size()) ownUnknown = true;
         if (callable && seen.insert({e.file, e.qual}).second) out.push_back(e);
+        if (callable && entry.file == self) own.push_back(e);
       }
       // The calling script's own global of a value it does not show: its own, not another's.
       if (ownUnknown) return {};
+      // A global the calling script defines itself is its own, as a top-level function of it is.
+      if (own.size() == 1) return own;
       if (!out.empty()) {
         ambiguous = out.size() > 1 || (covered == names.size() && entries->size() > 1);
         return out;
