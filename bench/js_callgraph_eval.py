@@ -12,9 +12,12 @@ Each SUITE_CHECKOUT is a checkout of one of these public suites (its layout tell
              precision: a call site that never ran may have any target.
   annotated  a checkout of js-callgraph (the field-based analyser's repository): tests/<dir>/*.js
              with hand-written tests/<dir>/X.truth files (file:caller:line -> file:callee:line)
-             for the calls in X.js. Every call site of X.js counts for precision. Its tests
-             import siblings by bare names (`from 'lib'` for ./lib.js), so each test directory
-             gets a jsconfig.json with `"baseUrl": "."`, which resolves them that way.
+             for the calls in X.js. Every call site of X.js counts for precision. Each X.js
+             is one program, run with the files it requires or imports (transitively), as the
+             suite's own harness runs it: the other tests of a directory define the same
+             global names and are no part of it. Its tests import siblings by bare names
+             (`from 'lib'` for ./lib.js), so each run gets a jsconfig.json with
+             `"baseUrl": "."`, which resolves them that way.
 
 How the two sides are compared: corvane's graph has one node per named function (callbacks and
 immediately called functions are part of the function around them; module-level code belongs to
@@ -172,8 +175,35 @@ def recorded_suite(root, binary, args):
     return programs
 
 
+IMPORT = re.compile(r"""(?:require\(|import\s[^'"]*?from\s*|import\s*|export\s[^'"]*?from\s*)['"]([^'"]+)['"]""")
+
+
+def loaded_files(full, stem_file):
+    """The files one program of the annotated suite loads: its file and, transitively, what it
+    requires or imports, as the suite's own harness collects them (a name without an ending is
+    the .js or .ts file or the directory's index.js beside the importer, as Node finds it; a
+    name found nowhere is left out)."""
+    order, todo = [], [stem_file]
+    while todo:
+        rel = todo.pop(0)
+        if rel in order:
+            continue
+        order.append(rel)
+        with open(os.path.join(full, rel), errors="replace") as f:
+            text = f.read()
+        for name in IMPORT.findall(text):
+            names = [name] if name.endswith((".js", ".ts")) else \
+                [name + ".js", name + ".ts", name + "/index.js"]
+            for n in names:
+                dep = os.path.normpath(os.path.join(os.path.dirname(rel), n))
+                if not dep.startswith("..") and os.path.isfile(os.path.join(full, dep)):
+                    todo.append(dep)
+                    break
+    return order
+
+
 def annotated_suite(root, binary, args):
-    """js-callgraph's tests: one program per X.truth beside X.js, run with its directory."""
+    """js-callgraph's tests: one program per X.truth beside X.js, run with the files X.js loads."""
     tests = os.path.join(root, "tests")
     dirs = ["basics", "unexpected", "classes", "es6", "import-export/define", "import-export/es6",
             "import-export/module.exports", "typescript", "limits", "unhandled/classes",
@@ -183,21 +213,19 @@ def annotated_suite(root, binary, args):
         full = os.path.join(tests, d)
         if not os.path.isdir(full):
             continue
-        files = {}
+        all_files = {}
         for dp, _, fn in os.walk(full):
             for f in fn:
                 if f.endswith((".js", ".ts")):
                     p = os.path.join(dp, f)
-                    files[os.path.relpath(p, full)] = p
-        truths = sorted(f for f in os.listdir(full) if f.endswith(".truth"))
-        if not truths:
-            continue
-        g = run_corvane(binary, files, root, base_url=True)
-        for t in truths:
+                    all_files[os.path.relpath(p, full)] = p
+        for t in sorted(f for f in os.listdir(full) if f.endswith(".truth")):
             stem = t[:-6]
-            js = next((n for n in (stem + ".js", stem + ".ts") if n in files), None)
+            js = next((n for n in (stem + ".js", stem + ".ts") if n in all_files), None)
             if js is None:
                 continue
+            files = {rel: all_files[rel] for rel in loaded_files(full, js) if rel in all_files}
+            g = run_corvane(binary, files, root, base_url=True)
             gt = set()
             with open(os.path.join(full, t)) as f:
                 for line in f:

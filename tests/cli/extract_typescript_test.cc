@@ -360,6 +360,46 @@ const ProjectCase kProjects[] = {
      "src/hooks/useCart.ts:openRepo -> src/hooks/useCart.ts:Repo CALLS new\n"
      "src/hooks/useCart.ts:useCart -> src/i18n.ts:t CALLS import\n",
      ""},
+    // A key spelled out in pieces is that key; a call of a call's result reaches the function
+    // returned (the closure written in place is part of the function that returns it), also
+    // through a variable that holds the result, unless the variable is assigned anew.
+    {"ConstantKeysAndReturnedFunctions",
+     {{"lib/make.js",
+       "const api = { load() {}, save() {} };\n"
+       "function makeCounter() {\n"
+       "  let n = 0;\n"
+       "  return () => n++;\n"
+       "}\n"
+       "function outer() {\n"
+       "  function inner() {}\n"
+       "  return inner;\n"
+       "}\n"
+       "function tools() { return { save: api.save }; }\n"
+       "function main(k) {\n"
+       "  api[\"lo\" + \"ad\"]();\n"
+       "  api[`save`]();\n"
+       "  api[\"lo\" + k]();\n"
+       "  const count = makeCounter();\n"
+       "  count();\n"
+       "  outer()();\n"
+       "  const t = tools();\n"
+       "  t.save();\n"
+       "  let again = makeCounter();\n"
+       "  again = null;\n"
+       "  again();\n"
+       "}\n"}},
+     {},
+     "lib/make.js:main -> lib/make.js:api.load CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:api.save CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:api.save CALLS inferred\n"
+     "lib/make.js:main -> lib/make.js:makeCounter CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:makeCounter CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:makeCounter CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:outer CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:outer.inner CALLS returned\n"
+     "lib/make.js:main -> lib/make.js:tools CALLS direct\n",
+     "lib/make.js:14:3: api[\"lo\" + k]\n"
+     "lib/make.js:22:3: again\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -125,6 +125,27 @@ class Collector {
     std::string s = text(n);
     return s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
   }
+  // A key the code spells out: a string, a template without substitutions, or `+` of such
+  // ("fo" + "o"); "" for anything computed.
+  std::string constantKey(TSNode n, int depth = 0) const {
+    n = unwrap(n);
+    if (ts_node_is_null(n) || depth > 16) return "";
+    std::string_view t = type(n);
+    if (t == "string") return stringValue(n);
+    if (t == "template_string") {
+      for (std::uint32_t i = 0; i < ts_node_named_child_count(n); ++i) {
+        if (type(ts_node_named_child(n, i)) != "string_fragment") return "";
+      }
+      std::string s = text(n);
+      return s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
+    }
+    if (t == "binary_expression" && type(field(n, "operator")) == "+") {
+      std::string left = constantKey(field(n, "left"), depth + 1);
+      std::string right = left.empty() ? "" : constantKey(field(n, "right"), depth + 1);
+      return right.empty() ? "" : left + right;
+    }
+    return "";
+  }
   static TSNode unwrap(TSNode n) {
     while (!ts_node_is_null(n)) {
       std::string_view t = type(n);
@@ -166,8 +187,8 @@ class Collector {
       std::string base = chainOf(object);
       return base.empty() ? "" : base + "." + text(property);
     }
-    if (t == "subscript_expression") {  // a["b"]: a.b
-      std::string key = stringValue(field(n, "index"));
+    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"]: a.b, a.foo
+      std::string key = constantKey(field(n, "index"));
       if (key.empty() ||
           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 "0123456789_$") != std::string::npos) {
@@ -475,6 +496,7 @@ class Collector {
       TsReturned r = ReturnedValue(node, file_.text);
       d.returnNew = std::move(r.newClass);
       d.returnMembers = std::move(r.members);
+      d.returnFunction = std::move(r.function);
     }
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
@@ -519,7 +541,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
+        {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
@@ -584,7 +606,7 @@ class Collector {
     }
     out_.classes.push_back(std::move(c));
     out_.definitions.push_back(
-        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}});
+        {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) return;
     for (std::uint32_t i = 0; i < ts_node_named_child_count(body); ++i) {
@@ -598,6 +620,7 @@ class Collector {
                                     typeName(field(member, "return_type")),
                                     lineOf(member),
                                     ts_node_end_point(member).row + 1,
+                                    {},
                                     {},
                                     {},
                                     {}});
@@ -904,6 +927,11 @@ class Collector {
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
+    } else if (!ts_node_is_null(callee) && type(callee) == "call_expression" &&
+               !chainOf(field(callee, "function")).empty()) {
+      // f()(): the function f returns is called; f() itself is a call of its own.
+      addCall(node, scope, TsCallKind::kResult, chainOf(field(callee, "function")), fn);
+      Walk(callee, scope, cls, depth + 1);
     } else {
       std::string chain = chainOf(callee);
       TsCallKind kind = chain.empty()                          ? TsCallKind::kOther

@@ -43,6 +43,14 @@ std::string plainChain(TSNode n, std::string_view text) {
   return s;
 }
 
+// A function written in place with no name of its own.
+bool isClosure(TSNode n) {
+  std::string_view t = typeOf(n);
+  return (t == "arrow_function" || t == "function_expression" || t == "function" ||
+          t == "generator_function") &&
+         ts_node_is_null(fieldOf(n, "name"));
+}
+
 TsReturned shapeOf(TSNode value, std::string_view text) {
   TsReturned out;
   value = unwrap(value);
@@ -60,6 +68,12 @@ TsReturned shapeOf(TSNode value, std::string_view text) {
         if (!chain.empty()) out.members.emplace_back(textOf(fieldOf(m, "key"), text), chain);
       }
     });
+  } else if (t == "identifier") {
+    out.function = textOf(value, text);
+  } else if (isClosure(value)) {
+    out.function = kReturnedClosure;
+  } else if (t == "function_expression" || t == "function" || t == "generator_function") {
+    out.function = textOf(fieldOf(value, "name"), text);  // the node of a named closure
   }
   return out;
 }
@@ -71,11 +85,12 @@ struct Scan {
 
   void add(TsReturned r) {
     if (conflict) return;
-    if (r.newClass.empty() && r.members.empty()) return;
+    if (r.newClass.empty() && r.members.empty() && r.function.empty()) return;
     if (!any) {
       found = std::move(r);
       any = true;
-    } else if (r.newClass != found.newClass || r.members != found.members) {
+    } else if (r.newClass != found.newClass || r.members != found.members ||
+               r.function != found.function) {
       conflict = true;
     }
   }

@@ -23,10 +23,12 @@ struct TsDefinition {
   std::string returnType;  // the written return type's name, if any
   std::int64_t line = 0, endLine = 0;
   std::vector<std::string> params;  // plain parameters by position ("" for a destructured one)
-  // Without a written return type: what every return gives, `new C()` (the class as written)
-  // or an object literal of names (key -> the name or chain).
+  // Without a written return type: what every return gives, `new C()` (the class as written),
+  // an object literal of names (key -> the name or chain) or a function (its name or chain);
+  // kReturnedClosure for a function written in place.
   std::string returnNew;
   std::vector<std::pair<std::string, std::string>> returnMembers;
+  std::string returnFunction;
 };
 
 struct TsClass {
@@ -69,6 +71,7 @@ enum class TsCallKind : std::uint8_t {
   kJsx,        // <C />
   kOther,      // anything else: counted, never guessed
   kReference,  // a function passed as a value (not a call site)
+  kResult,     // f()(), a.b()(): a call of what the call of the target returns
 };
 
 struct TsCall {

@@ -23,6 +23,7 @@
 #include "extract/typescript/amd_modules.h"
 #include "extract/typescript/classic_scripts.h"
 #include "extract/typescript/module_resolver.h"
+#include "extract/typescript/ts_returns.h"
 #include "extract/typescript/ts_summary.h"
 
 extern "C" const TSLanguage* tree_sitter_javascript(void);
@@ -44,7 +45,17 @@ std::string parentScope(const std::string& scope) {
 }
 
 struct Entity {
-  enum Kind : std::uint8_t { kNone, kFunction, kClass, kInstance, kNamespace, kObject, kExternal };
+  // kReturned: the object literal the function (file, qual) returns.
+  enum Kind : std::uint8_t {
+    kNone,
+    kFunction,
+    kClass,
+    kInstance,
+    kNamespace,
+    kObject,
+    kExternal,
+    kReturned
+  };
   Kind kind = kNone;
   std::size_t file = 0;  // the defining file (kFunction, kClass, kInstance, kNamespace, kObject)
   std::string qual;      // the qualified name in that file; the package path for kExternal
@@ -311,6 +322,11 @@ class TypeScriptFrontEnd final : public FrontEnd {
             continue;
           }
         }
+      } else if (c.kind == TsCallKind::kResult) {
+        e = resolveCall(self, c.scope, c.target, via);
+        e = e.kind == Entity::kFunction ? returnedValue(e, 0) : Entity{};
+        if (e.kind != Entity::kFunction) e = {};
+        via = "returned";
       } else if (c.kind == TsCallKind::kNew || c.kind == TsCallKind::kJsx) {
         e = resolveCall(self, c.scope, c.target, via);
         via = c.kind == TsCallKind::kNew ? "new" : "jsx";
@@ -663,8 +679,27 @@ class TypeScriptFrontEnd final : public FrontEnd {
       return instanceOf(
           resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
     }
-    if (d.returnNew.empty()) return {};
-    return instanceOf(resolveChain(callee.file, callee.qual, d.returnNew, depth + 1));
+    if (!d.returnNew.empty()) {
+      return instanceOf(resolveChain(callee.file, callee.qual, d.returnNew, depth + 1));
+    }
+    // `g = other` somewhere: g may hold anything.
+    if (index_[file].reassigned.count(v.name) != 0) return {};
+    return returnedValue(callee, depth + 1);
+  }
+
+  // The function or object literal a call of function f gives: the function it returns (f
+  // itself for a closure written in place), or kReturned for an object literal of names.
+  Entity returnedValue(const Entity& f, int depth) const {
+    if (depth > kMaxHops) return {};
+    const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
+    if (!d.returnType.empty() || !d.returnNew.empty()) return {};
+    if (d.returnFunction == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
+    if (!d.returnFunction.empty()) {
+      Entity e = resolveChain(f.file, f.qual, d.returnFunction, depth + 1);
+      return e.kind == Entity::kFunction ? e : Entity{};
+    }
+    if (!d.returnMembers.empty()) return {Entity::kReturned, f.file, f.qual};
+    return {};
   }
 
   // Member `key` of the object literal function `callee` returns, as seen inside it.
@@ -711,6 +746,13 @@ class TypeScriptFrontEnd final : public FrontEnd {
       }
       case Entity::kExternal:
         return {Entity::kExternal, 0, e.qual + "." + name};
+      case Entity::kReturned: {
+        const TsDefinition& d = files_[e.file]->definitions[index_[e.file].defs.at(e.qual)];
+        for (const auto& [k, chain] : d.returnMembers) {
+          if (k == name) return resolveChain(e.file, e.qual, chain, depth + 1);
+        }
+        return {};
+      }
       default:
         return {};
     }
