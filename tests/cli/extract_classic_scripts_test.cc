@@ -210,6 +210,68 @@ const ScriptCase kCases[] = {
      "js/page.js -> js/page.js:solo CALLS direct\n"
      "js/page.js:google.pml -> js/page.js:google.dom.remove CALLS direct\n",
      "js/game.js:8:30: b\n"},
+    {"UniversalModules",
+     {// The wrapper hands the factory its exports object, or root.Lib.
+      {"js/lib.js",
+       "(function (root, factory) {\n"
+       "  if (typeof define === 'function' && define.amd) {\n"
+       "    define(['exports'], factory);\n"
+       "  } else if (typeof exports === 'object') {\n"
+       "    factory(exports);\n"
+       "  } else {\n"
+       "    factory((root.Lib = {}));\n"
+       "  }\n"
+       "}(this, function (exports) {\n"
+       "  function helper() {}\n"
+       "  exports.run = function () { helper(); };\n"
+       "}));\n"},
+      // The factory's return value is the module, or root.Lib2.
+      {"js/lib2.js",
+       "(function (root, factory) {\n"
+       "  if (typeof define === 'function' && define.amd) {\n"
+       "    define(['./lib'], factory);\n"
+       "  } else if (typeof module === 'object' && module.exports) {\n"
+       "    module.exports = factory(require('./lib'));\n"
+       "  } else {\n"
+       "    root.Lib2 = factory(root.Lib);\n"
+       "  }\n"
+       "}(this, function (lib) {\n"
+       "  function go() { lib.run(); }\n"
+       "  return { go: go, stop: function () {} };\n"
+       "}));\n"},
+      // As rollup writes it: define(factory), global.Vue = factory().
+      {"js/vue.js",
+       "(function (global, factory) {\n"
+       "  typeof exports === 'object' && typeof module !== 'undefined' ? module.exports = "
+       "factory() :\n"
+       "  typeof define === 'function' && define.amd ? define(factory) :\n"
+       "  (global = global || self, global.Vue = factory());\n"
+       "}(this, function () { 'use strict';\n"
+       "  function Vue(options) { this._init(options); }\n"
+       "  Vue.prototype._init = function (options) {};\n"
+       "  return Vue;\n"
+       "}));\n"},
+      {"js/page.js", "function main() { Lib.run(); Lib2.go(); Lib2.stop(); new Vue({}); }\n"},
+      {"js/mod.js",
+       "define(['./lib2', './vue'], function (lib2, Vue) { lib2.go(); new Vue(); });\n"},
+      {"js/node.js",
+       "const lib2 = require('./lib2');\n"
+       "lib2.stop();\n"}},
+     "js/lib.js:run -> js/lib.js:helper CALLS direct\n"
+     "js/lib2.js -> js/lib.js IMPORTS\n"
+     "js/lib2.js:go -> js/lib.js:run CALLS import\n"
+     "js/mod.js -> js/lib2.js IMPORTS\n"
+     "js/mod.js -> js/lib2.js:go CALLS import\n"
+     "js/mod.js -> js/vue.js IMPORTS\n"
+     "js/mod.js -> js/vue.js:Vue CALLS new\n"
+     "js/node.js -> js/lib2.js IMPORTS\n"
+     "js/node.js -> js/lib2.js:stop CALLS import\n"
+     "js/page.js:main -> js/lib.js:run CALLS global\n"
+     "js/page.js:main -> js/lib2.js:go CALLS global\n"
+     "js/page.js:main -> js/lib2.js:stop CALLS global\n"
+     "js/page.js:main -> js/vue.js:Vue CALLS global\n"
+     "js/vue.js:Vue -> js/vue.js:Vue._init CALLS this\n",
+     ""},
     {"AmdModules",
      {{"js/main.js",
        "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"

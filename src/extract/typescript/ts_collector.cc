@@ -923,6 +923,20 @@ class Collector {
         return;
       }
     }
+    if (umd_ != nullptr && ft == "identifier" && text(fn) == umd_->param) {
+      // The wrapper runs the factory: factory(exports), factory((root.Lib = {})).
+      ForEachNamedChild(args, [&](TSNode arg) {
+        arg = unwrap(arg);
+        if (type(arg) != "assignment_expression") return;
+        std::string left = chainOf(field(arg, "left"));
+        std::size_t dot = left.find('.');
+        if (dot != std::string::npos && globalNames_.count(left.substr(0, dot)) != 0) {
+          umd_->globals.push_back(left.substr(dot + 1));
+        }
+      });
+      walkChildren(args, scope, cls, depth);
+      return;
+    }
     if (scriptCall(node, scope, cls, depth)) return;
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
@@ -1285,6 +1299,12 @@ class Collector {
     std::string_view rt = type(value);
     bool chained = !ts_node_eq(value, right);
     if (chained && rt != "identifier") return false;
+    if (umd_ != nullptr && explicitGlobal && !chained && rt == "call_expression" &&
+        text(field(value, "function")) == umd_->param) {
+      umd_->globals.push_back(path);  // root.Lib = factory(): the module's value
+      walkChildren(field(value, "arguments"), scope, cls, depth);
+      return true;
+    }
     bool shifted = false;
     bool closure = !ts_node_is_null(invokedFunction(value, shifted));
     if (!isFunctionValue(value) && rt != "class" && rt != "object" && rt != "identifier" &&
@@ -1347,6 +1367,69 @@ class Collector {
     }
   }
 
+  // The universal module definition being walked: `(function (root, factory) {...}(this,
+  // function () {...}))`, whose wrapper hands the factory to define(), to module.exports or to
+  // the page as `root.Lib`.
+  struct Umd {
+    std::string param;  // the wrapper's parameter bound to the factory
+    TSNode factory{};
+    std::vector<std::string> globals;  // `root.Lib = factory()`, `factory((root.Lib = {}))`
+  };
+
+  // The factory an immediately invoked wrapper is handed with the parameter that binds it:
+  // `(function (root, factory) {...}(this, function () {...}))` where the wrapper speaks of
+  // define or exports; none for another call.
+  Umd umdOf(TSNode wrapper, TSNode args, bool shifted) const {
+    Umd umd;
+    TSNode params = field(wrapper, "parameters");
+    if (ts_node_is_null(params) || ts_node_is_null(args)) return umd;
+    std::uint32_t offset = shifted ? 1 : 0;
+    std::uint32_t count = ts_node_named_child_count(params);
+    for (std::uint32_t i = 0; i < count && i < 8; ++i) {
+      TSNode p = ts_node_named_child(params, i);
+      if (type(p) == "required_parameter") p = field(p, "pattern");
+      TSNode arg = unwrap(ts_node_named_child(args, i + offset));
+      if (ts_node_is_null(p) || type(p) != "identifier" || !isFunctionValue(arg)) continue;
+      // Only a wrapper that offers the factory to a loader: `(function (cb) { cb(); })(f)` is
+      // none.
+      std::string body = text(field(wrapper, "body"));
+      if (body.find("define") == std::string::npos && body.find("exports") == std::string::npos) {
+        return umd;
+      }
+      umd.param = text(p);
+      umd.factory = arg;
+      return umd;
+    }
+    return umd;
+  }
+
+  // A universal module definition: the wrapper is walked (its define() binds the factory's
+  // parameters to the dependencies), then the factory, whose return value and `exports.x`
+  // members are the module's exports and, under `root.Lib = factory()` or
+  // `factory((root.Lib = {}))`, the page's global `Lib`.
+  void universalModule(TSNode wrapper, TSNode args, bool shifted, Umd& umd,
+                       const std::string& scope, const std::string& cls, int depth) {
+    ForEachNamedChild(args, [&](TSNode arg) {
+      if (!ts_node_eq(unwrap(arg), umd.factory)) Walk(arg, scope, cls, depth + 1);
+    });
+    globalParameters(wrapper, args, shifted, scope);
+    umd_ = &umd;
+    functionValue(wrapper, scope, cls, depth);
+    umd_ = nullptr;
+    std::size_t before = out_.exports.size();
+    closureBody(umd.factory, "", scope, cls, depth, true);
+    for (const std::string& path : umd.globals) {
+      for (std::size_t k = before; k < out_.exports.size(); ++k) {
+        const TsExport& e = out_.exports[k];
+        if (!e.fromSpec.empty()) continue;
+        TsGlobalCandidate c;
+        c.global = {e.exported == "=" ? path : path + "." + e.exported, "", e.local};
+        c.explicitGlobal = true;
+        out_.script.candidates.push_back(std::move(c));
+      }
+    }
+  }
+
   // AMD's define() and require([...]), a loader's configuration, and immediately invoked
   // functions; false for any other call (or a define whose dependencies are computed, which
   // stays a call site nothing resolves).
@@ -1356,6 +1439,12 @@ class Collector {
     std::string callee = chainOf(fn);
     bool shifted = false;
     if (TSNode invoked = invokedFunction(node, shifted); !ts_node_is_null(invoked)) {
+      Umd umd;
+      if (umd_ == nullptr) umd = umdOf(invoked, args, shifted);
+      if (!ts_node_is_null(umd.factory)) {
+        universalModule(invoked, args, shifted, umd, scope, cls, depth);
+        return true;
+      }
       walkChildren(args, scope, cls, depth);
       references(args, scope);
       globalParameters(invoked, args, shifted, scope);
@@ -1400,6 +1489,11 @@ class Collector {
       return false;
     }
     TSNode factory = at < list.size() ? unwrap(list[at]) : TSNode{};
+    // define(deps, factory) in a universal module definition: the factory the wrapper was
+    // handed, walked once the wrapper is.
+    bool umdFactory = callee == "define" && umd_ != nullptr && !ts_node_is_null(factory) &&
+                      type(factory) == "identifier" && text(factory) == umd_->param;
+    if (umdFactory) factory = umd_->factory;
     for (std::size_t k = at + 1; k < list.size(); ++k) Walk(list[k], scope, cls, depth + 1);
     std::vector<std::string> specs;
     if (!ts_node_is_null(deps)) {
@@ -1435,6 +1529,7 @@ class Collector {
       out_.imports.push_back(
           {local, s, local.empty() ? "" : "=", site.row + 1, site.column + 1, true});
     }
+    if (umdFactory) return true;
     if (isFunctionValue(factory)) {
       if (callee == "define") {
         closureBody(factory, "", scope, cls, depth, true);
@@ -1475,7 +1570,8 @@ class Collector {
     out_.amd.configs.push_back(std::move(config));
   }
 
-  int anonymous_ = 0;  // anonymous functions around the walk's position
+  int anonymous_ = 0;   // anonymous functions around the walk's position
+  Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
   std::set<std::string> topLevel_;
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
 
