@@ -122,6 +122,11 @@ const ScriptCase kCases[] = {
        "  const api = {};\n"
        "  api.draw = function () {};\n"
        "  return api;\n"
+       "})();\n"
+       "var Shape = (function () {\n"
+       "  function Shape() { function own() {} own(); }\n"
+       "  Shape.create = function () { return new Shape(); };\n"
+       "  return Shape;\n"
        "})();\n"},
       {"js/main.js",
        "function main() {\n"
@@ -129,24 +134,29 @@ const ScriptCase kCases[] = {
        "  Lib.run(); Lib.stop(); Lib.helper();\n"
        "  Widgets.make(); plain(); Chart.draw();\n"
        "  hidden(); local.f();\n"
+       "  Shape.create(); Shape.own();\n"
        "}\n"}},
      "js/app.js:App.util.upper -> js/app.js:App.util.trim CALLS global\n"
      "js/lib.js -> js/lib.js:Widgets CALLS direct\n"
      "js/lib.js:App.lib.go -> js/lib.js:hidden CALLS direct\n"
      "js/lib.js:App.lib.go -> js/lib.js:local.f CALLS direct\n"
      "js/lib.js:Lib.stop -> js/lib.js:helper CALLS direct\n"
+     "js/lib.js:Shape -> js/lib.js:Shape.own CALLS direct\n"
+     "js/lib.js:Shape.create -> js/lib.js:Shape CALLS new\n"
      "js/lib.js:run -> js/lib.js:helper CALLS direct\n"
      "js/main.js:main -> js/app.js:App.util.trim CALLS global\n"
      "js/main.js:main -> js/app.js:App.util.upper CALLS global\n"
      "js/main.js:main -> js/lib.js:App.lib.go CALLS global\n"
      "js/main.js:main -> js/lib.js:Lib.stop CALLS global\n"
+     "js/main.js:main -> js/lib.js:Shape.create CALLS global\n"
      "js/main.js:main -> js/lib.js:Widgets.make CALLS global\n"
      "js/main.js:main -> js/lib.js:Widgets.plain CALLS global\n"
      "js/main.js:main -> js/lib.js:api.draw CALLS global\n"
      "js/main.js:main -> js/lib.js:run CALLS global\n",
      "js/main.js:3:26: Lib.helper\n"
      "js/main.js:5:3: hidden\n"
-     "js/main.js:5:13: local.f\n"},
+     "js/main.js:5:13: local.f\n"
+     "js/main.js:6:19: Shape.own\n"},
     {"ConstructorsPrototypesAndChains",
      {{"js/clock.js",
        "function Clock(o) { this.init(o); }\n"
@@ -247,11 +257,14 @@ const ScriptCase kCases[] = {
        "  typeof define === 'function' && define.amd ? define(factory) :\n"
        "  (global = global || self, global.Vue = factory());\n"
        "}(this, function () { 'use strict';\n"
-       "  function Vue(options) { this._init(options); }\n"
+       "  function Vue(options) { function local() {} this._init(options); }\n"
        "  Vue.prototype._init = function (options) {};\n"
+       "  Vue.nextTick = function () {};\n"
        "  return Vue;\n"
        "}));\n"},
-      {"js/page.js", "function main() { Lib.run(); Lib2.go(); Lib2.stop(); new Vue({}); }\n"},
+      {"js/page.js",
+       "function main() { Lib.run(); Lib2.go(); Lib2.stop(); new Vue({}); }\n"
+       "function later() { Vue.nextTick(); Vue.local(); }\n"},
       {"js/mod.js",
        "define(['./lib2', './vue'], function (lib2, Vue) { lib2.go(); new Vue(); });\n"},
       {"js/node.js",
@@ -266,12 +279,13 @@ const ScriptCase kCases[] = {
      "js/mod.js -> js/vue.js:Vue CALLS new\n"
      "js/node.js -> js/lib2.js IMPORTS\n"
      "js/node.js -> js/lib2.js:stop CALLS import\n"
+     "js/page.js:later -> js/vue.js:Vue.nextTick CALLS global\n"
      "js/page.js:main -> js/lib.js:run CALLS global\n"
      "js/page.js:main -> js/lib2.js:go CALLS global\n"
      "js/page.js:main -> js/lib2.js:stop CALLS global\n"
      "js/page.js:main -> js/vue.js:Vue CALLS global\n"
      "js/vue.js:Vue -> js/vue.js:Vue._init CALLS this\n",
-     ""},
+     "js/page.js:2:36: Vue.local\n"},
     {"AmdModules",
      {{"js/main.js",
        "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"

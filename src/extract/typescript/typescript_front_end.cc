@@ -744,6 +744,18 @@ class TypeScriptFrontEnd final : public FrontEnd {
         if (e.kind == Entity::kInstance) return fieldOf(e.file, e.qual, name, depth + 1);
         return {};
       }
+      case Entity::kFunction: {
+        // Foo.bar = function () {} beside function Foo: a property of the function. A function
+        // declared inside Foo's body is no property of it.
+        const FileIndex& x = index_[e.file];
+        auto own = x.defs.find(e.qual);
+        auto it = x.defs.find(e.qual + "." + name);
+        if (own == x.defs.end() || it == x.defs.end()) return {};
+        const TsDefinition& f = files_[e.file]->definitions[own->second];
+        const TsDefinition& m = files_[e.file]->definitions[it->second];
+        if (m.kind != "function" || (f.line <= m.line && m.endLine <= f.endLine)) return {};
+        return {Entity::kFunction, e.file, it->first};
+      }
       case Entity::kExternal:
         return {Entity::kExternal, 0, e.qual + "." + name};
       case Entity::kReturned: {
