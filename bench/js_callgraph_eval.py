@@ -25,8 +25,12 @@ the file node). Each ground-truth callee is mapped to the node defined on its fi
 class to its constructor when it has one), else to the node that contains it; a callee inside
 the calling node itself (an immediately called function, a callback run in place) is no edge
 and is dropped. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
-recorded as a native call of f counts as a call of f at that site. Corvane's side is its CALLS
-edges, each with the overrides its DISPATCHES edges lead to. Both sides are sets of
+recorded as a native call of f, and a call of `g = f.bind(o)` recorded as one of the native
+"bound f", count as calls of f at that site. Corvane's side is its CALLS
+edges, each with the overrides its DISPATCHES edges lead to, except those to a class node
+(`new C()` of a class without a constructor, which runs no function the truths could name).
+A getter and its setter are one node, and so is a function declared twice at the top of a
+file: a truth callee that is either maps to that node. Both sides are sets of
 (file, call-site line, callee node) (with the call's column too where the ground truth has
 it): precision = shared / corvane's, recall = shared / the
 ground truth's, summed over the programs of a suite (micro-averaged); the per-program figures
@@ -86,7 +90,7 @@ class Graph:
             if e["type"] != "CALLS" or e["target_id"] not in self.by_id:
                 continue
             src = self.by_id.get(e["source_id"])
-            if src is None or self.by_id[e["target_id"]]["type"] == "file":
+            if src is None or self.by_id[e["target_id"]]["type"] in ("file", "class"):
                 continue
             p = e["properties"]
             key = (src["file_path"], p["line"], p.get("column", 0))
@@ -105,12 +109,24 @@ class Graph:
                 best = (l, e, i)
         return best[2] if best else file
 
-    def callee(self, file, line, end_line=None):
+    def callee(self, file, line, end_line=None, name=None):
         """The node a ground-truth function starting on line stands for, and whether it is only
-        part of that node."""
+        part of that node. Of several starting there (a one-line file), the one the truth names
+        is taken."""
         here = [d for d in self.defs.get(file, ()) if d[0] == line]
         if end_line is not None and any(d[1] == end_line for d in here):
             here = [d for d in here if d[1] == end_line]
+        short = lambda i: re.split(r"[.:]", i)[-1]
+        if name and name != "anon" and any(short(d[2]) == name for d in here):
+            here = [d for d in here if short(d[2]) == name]
+        # A getter and its setter are one node, with the lines of the one written first.
+        if not here and name and name.startswith(("get ", "set ")):
+            pair = [d for d in self.defs.get(file, ()) if short(d[2]) == name[4:]]
+            here = pair if len(pair) == 1 else []
+        # So is a function declared twice at the top of a file (`function f` twice).
+        if not here and name and self.enclosing(file, line) == file and \
+                file + ":" + name in self.by_id:
+            return file + ":" + name, False
         if here:
             l, e, i, t = min(here, key=lambda d: d[1] - d[0])
             if t == "class" and i + ".constructor" in self.by_id:
@@ -159,14 +175,16 @@ def recorded_suite(root, binary, args):
                 targets = [v]
                 if "(Native)" in v:
                     nat = v.split("(Native)", 1)
-                    if nat[0].strip() not in ("call", "apply"):
+                    if nat[0].strip() not in ("call", "apply") and \
+                            not nat[0].startswith("bound "):
                         continue
                     targets = natives.get(nat[1].strip(), [])
                 for t in targets:
                     tm = LOC.search(t)
                     if not tm or "(Native)" in t or tm.group(1) != js:
                         continue
-                    node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)))
+                    node, folded = g.callee(js, int(tm.group(2)), int(tm.group(4)),
+                                            name=t[:tm.start()].strip())
                     if folded and node == caller:
                         continue
                     gt.add(site + (node,))
@@ -241,7 +259,7 @@ def annotated_suite(root, binary, args):
                         [n for n in files if os.path.basename(n) == tm.group(1)]
                     if len(named) != 1:
                         continue
-                    node, folded = g.callee(named[0], int(tm.group(3)))
+                    node, folded = g.callee(named[0], int(tm.group(3)), name=tm.group(2))
                     if folded and node == g.enclosing(site[0], site[1]):
                         continue
                     gt.add((site[0], site[1], node))

@@ -400,6 +400,107 @@ const ProjectCase kProjects[] = {
      "lib/make.js:main -> lib/make.js:tools CALLS direct\n",
      "lib/make.js:14:3: api[\"lo\" + k]\n"
      "lib/make.js:22:3: again\n"},
+    // new F() of a constructor function has the members F.prototype was given; a closure
+    // passed to a parameter that is called runs as part of the function around it; f.bind(o)
+    // stands for f and Object.create(o) has o's members.
+    {"ConstructorFunctionsAndBoundValues",
+     {{"lib/proto.js",
+       "function Person(name) { this.name = name; }\n"
+       "Person.prototype.greet = function () { return this.name; };\n"
+       "function run(task) { return task(); }\n"
+       "const base = { hello() {} };\n"
+       "function main() {\n"
+       "  const p = new Person(\"a\");\n"
+       "  p.greet();\n"
+       "  run(() => p.greet());\n"
+       "  const hi = base.hello.bind(base);\n"
+       "  hi();\n"
+       "  const child = Object.create(base);\n"
+       "  child.hello();\n"
+       "}\n"}},
+     {},
+     "lib/proto.js:main -> lib/proto.js:Person CALLS new\n"
+     "lib/proto.js:main -> lib/proto.js:Person.greet CALLS inferred\n"
+     "lib/proto.js:main -> lib/proto.js:Person.greet CALLS inferred\n"
+     "lib/proto.js:main -> lib/proto.js:base.hello CALLS direct\n"
+     "lib/proto.js:main -> lib/proto.js:base.hello CALLS direct\n"
+     "lib/proto.js:main -> lib/proto.js:run CALLS direct\n"
+     "lib/proto.js:run -> lib/proto.js:main CALLS argument\n",
+     "lib/proto.js:9:14: base.hello.bind\n"
+     "lib/proto.js:11:17: Object.create\n"},
+    // this.m = function in a constructor function's body is a method of it (not in an object
+    // literal's method, whose this is the object).
+    {"ThisMembersOfConstructorFunctions",
+     {{"lib/ctor.js",
+       "function Book(title) {\n"
+       "  this.title = title;\n"
+       "  this.describe = function () { return format(this.title); };\n"
+       "  this.print = function () { this.describe(); };\n"
+       "}\n"
+       "function format(t) { return t; }\n"
+       "const shelf = {\n"
+       "  init() { this.open = function () {}; },\n"
+       "};\n"
+       "function main() {\n"
+       "  const b = new Book(\"x\");\n"
+       "  b.print();\n"
+       "  b.describe();\n"
+       "  b.missing();\n"
+       "}\n"}},
+     {},
+     "lib/ctor.js:Book.describe -> lib/ctor.js:format CALLS direct\n"
+     "lib/ctor.js:Book.print -> lib/ctor.js:Book.describe CALLS this\n"
+     "lib/ctor.js:main -> lib/ctor.js:Book CALLS new\n"
+     "lib/ctor.js:main -> lib/ctor.js:Book.describe CALLS inferred\n"
+     "lib/ctor.js:main -> lib/ctor.js:Book.print CALLS inferred\n",
+     "lib/ctor.js:14:3: b.missing\n"},
+    // Reading or writing a getter's or a setter's member is a call of it (the pair is one
+    // node); reading any other member is no call site.
+    {"GettersAndSetters",
+     {{"src/shape.ts",
+       "class Shape {\n"
+       "  w = 1;\n"
+       "  get area() { return this.calc(); }\n"
+       "  set area(v: number) { this.w = v; }\n"
+       "  calc() { return this.w; }\n"
+       "  show() { return this.area + this.w; }\n"
+       "}\n"
+       "const settings = { get mode() { return \"x\"; }, plain: 1 };\n"
+       "function main() {\n"
+       "  const s = new Shape();\n"
+       "  s.area = 2;\n"
+       "  log(s.area, settings.mode, settings.plain, s.w);\n"
+       "}\n"
+       "function log(...a: unknown[]) {}\n"}},
+     {},
+     "src/shape.ts:Shape.area -> src/shape.ts:Shape.calc CALLS this\n"
+     "src/shape.ts:Shape.show -> src/shape.ts:Shape.area CALLS accessor\n"
+     "src/shape.ts:main -> src/shape.ts:Shape CALLS new\n"
+     "src/shape.ts:main -> src/shape.ts:Shape.area CALLS accessor\n"
+     "src/shape.ts:main -> src/shape.ts:Shape.area CALLS accessor\n"
+     "src/shape.ts:main -> src/shape.ts:log CALLS direct\n"
+     "src/shape.ts:main -> src/shape.ts:settings.mode CALLS accessor\n",
+     ""},
+    // A destructured parameter that is called reaches what the call's array or object literal
+    // has in that place (a hole in an array counts, a closure is part of its function).
+    {"DestructuredParameters",
+     {{"lib/run.js",
+       "function run([first, , third], { done, opts: { log } }) {\n"
+       "  first(); third(); done(); log();\n"
+       "}\n"
+       "function a() {}\n"
+       "function b() {}\n"
+       "function main() {\n"
+       "  run([a, b, b], { done: () => a(), opts: { log: b } });\n"
+       "}\n"}},
+     {},
+     "lib/run.js:main -> lib/run.js:a CALLS direct\n"
+     "lib/run.js:main -> lib/run.js:run CALLS direct\n"
+     "lib/run.js:run -> lib/run.js:a CALLS argument\n"
+     "lib/run.js:run -> lib/run.js:b CALLS argument\n"
+     "lib/run.js:run -> lib/run.js:b CALLS argument\n"
+     "lib/run.js:run -> lib/run.js:main CALLS argument\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -44,7 +44,62 @@ TSNode plainParameter(TSNode p) {
   return p;
 }
 
+void addPaths(TSNode n, const std::string& path, std::string_view text,
+              std::vector<std::pair<std::string, std::string>>& out, int depth) {
+  if (ts_node_is_null(n) || depth > kMaxPatternDepth) return;
+  std::string_view t = typeOf(n);
+  if (t == "identifier") {
+    out.emplace_back(textOf(n, text), path);
+  } else if (t == "assignment_pattern") {
+    addPaths(fieldOf(n, "left"), path, text, out, depth + 1);
+  } else if (t == "object_pattern") {
+    ForEachNamedChild(n, [&](TSNode m) {
+      std::string_view mt = typeOf(m);
+      if (mt == "shorthand_property_identifier_pattern") {
+        out.emplace_back(textOf(m, text), path + "." + textOf(m, text));
+      } else if (mt == "object_assignment_pattern") {
+        TSNode left = fieldOf(m, "left");
+        if (typeOf(left) == "shorthand_property_identifier_pattern") {
+          out.emplace_back(textOf(left, text), path + "." + textOf(left, text));
+        }
+      } else if (mt == "pair_pattern" && typeOf(fieldOf(m, "key")) == "property_identifier") {
+        addPaths(fieldOf(m, "value"), path + "." + textOf(fieldOf(m, "key"), text), text, out,
+                 depth + 1);
+      }
+    });
+  } else if (t == "array_pattern") {
+    std::size_t index = 0;  // holes (`[, b]`) are commas only
+    for (std::uint32_t i = 0; i < ts_node_child_count(n); ++i) {
+      TSNode c = ts_node_child(n, i);
+      if (!ts_node_is_named(c)) {
+        if (typeOf(c) == ",") ++index;
+        continue;
+      }
+      if (typeOf(c) == "rest_pattern") break;
+      addPaths(c, path + "." + std::to_string(index), text, out, depth + 1);
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> ParameterPaths(TSNode function,
+                                                                std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  TSNode params = fieldOf(function, "parameters");
+  if (ts_node_is_null(params)) return out;
+  std::size_t position = 0;
+  ForEachNamedChild(params, [&](TSNode p) {
+    std::string_view t = typeOf(p);
+    if (t == "comment" || t == "decorator") return;
+    TSNode plain = plainParameter(p);
+    if (!ts_node_is_null(plain) && typeOf(plain) != "identifier") {
+      addPaths(plain, std::to_string(position), text, out, 0);
+    }
+    ++position;
+  });
+  return out;
+}
 
 void AddBoundNames(TSNode pattern, std::string_view text, std::vector<std::string>& out) {
   addNames(pattern, text, out, 0);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "extract/sources/syntax_tree.h"
@@ -19,6 +20,11 @@ void AddBoundNames(TSNode pattern, std::string_view text, std::vector<std::strin
 // The parameters of a function-like node by position: the name of a plain (or defaulted)
 // parameter, "" for a destructured or rest one. `x => ...` has the one parameter x.
 std::vector<std::string> ParameterNames(TSNode function, std::string_view text);
+
+// The names destructured parameters bind, each with where in the arguments its value is:
+// `f([x, y], { z, u: { v } })` gives x "0.0", y "0.1", z "1.z", v "1.u.v".
+std::vector<std::pair<std::string, std::string>> ParameterPaths(TSNode function,
+                                                                std::string_view text);
 
 // Every name the parameters of a function-like node bind, destructured ones included.
 std::vector<std::string> AllParameterNames(TSNode function, std::string_view text);

@@ -86,6 +86,16 @@ class Collector {
       }
     }
     if (t == "jsx_expression") references(node, scope);
+    // a.b read or written, not called: a call where b is a getter or a setter.
+    if (t == "member_expression") {
+      std::string chain = chainOf(node);
+      if (!chain.empty()) {
+        TSPoint at = ts_node_start_point(node);
+        out_.calls.push_back(
+            {scope, TsCallKind::kAccess, std::move(chain), "", at.row + 1, at.column + 1, {}});
+        return;
+      }
+    }
     if (t == "arrow_function" || t == "function_expression" || t == "function" ||
         t == "generator_function") {
       hide(node, AllParameterNames(node, file_.text));
@@ -275,11 +285,60 @@ class Collector {
     ForEachNamedChild(list, [&](TSNode arg) {
       if (type(arg) == "comment") return;
       std::string_view t = type(arg);
-      out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
+        out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
+      } else {
+        out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
+      }
       any = any || !out.back().empty();
     });
     if (!any) out.clear();
     return out;
+  }
+
+  // The members of array and object literal arguments: "position.index" or "position.key"
+  // (deeper literals too) -> the name, chain or closure written there.
+  void argumentPaths(TSNode list, std::vector<std::pair<std::string, std::string>>& out) const {
+    if (ts_node_is_null(list) || type(list) != "arguments") return;
+    std::size_t position = 0;
+    ForEachNamedChild(list, [&](TSNode arg) {
+      std::string_view t = type(arg);
+      if (t == "comment") return;
+      if (t == "array" || t == "object") literalPaths(arg, std::to_string(position), out, 0);
+      ++position;
+    });
+  }
+  void literalPaths(TSNode n, const std::string& path,
+                    std::vector<std::pair<std::string, std::string>>& out, int depth) const {
+    n = unwrap(n);
+    if (ts_node_is_null(n) || depth > 8) return;
+    std::string_view t = type(n);
+    if (t == "identifier" || t == "member_expression") {
+      std::string chain = chainOf(n);
+      if (!chain.empty()) out.emplace_back(path, std::move(chain));
+    } else if (isFunctionValue(n) && ts_node_is_null(field(n, "name"))) {
+      out.emplace_back(path, kReturnedClosure);
+    } else if (t == "array") {
+      std::size_t index = 0;  // holes (`[, b]`) are commas only
+      for (std::uint32_t i = 0; i < ts_node_child_count(n); ++i) {
+        TSNode c = ts_node_child(n, i);
+        if (!ts_node_is_named(c)) {
+          if (type(c) == ",") ++index;
+          continue;
+        }
+        if (type(c) == "spread_element") break;
+        literalPaths(c, path + "." + std::to_string(index), out, depth + 1);
+      }
+    } else if (t == "object") {
+      ForEachNamedChild(n, [&](TSNode m) {
+        std::string_view mt = type(m);
+        if (mt == "shorthand_property_identifier") {
+          out.emplace_back(path + "." + text(m), text(m));
+        } else if (mt == "pair" && type(field(m, "key")) == "property_identifier") {
+          literalPaths(field(m, "value"), path + "." + text(field(m, "key")), out, depth + 1);
+        }
+      });
+    }
   }
 
   // JSDoc, the way JavaScript code writes its types: the /** */ comment just before a
@@ -492,18 +551,36 @@ class Collector {
     d.endLine = ts_node_end_point(node).row + 1;
     docFunction(node, d);
     d.params = ParameterNames(node, file_.text);
+    d.paramPaths = ParameterPaths(node, file_.text);
     if (d.returnType.empty()) {
       TsReturned r = ReturnedValue(node, file_.text);
       d.returnNew = std::move(r.newClass);
       d.returnMembers = std::move(r.members);
       d.returnFunction = std::move(r.function);
     }
+    if (d.kind == "function" && d.parent.empty()) plainFunctions_.insert(q);
+    if (isAccessor(node)) out_.accessors.push_back(q);
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
     bindParameters(node, q);
     Walk(field(node, "body"), q, cls, depth + 1);
   }
+
+  // Whether a method is a getter or a setter (`get x()`, `static set x(v)`).
+  static bool isAccessor(TSNode method) {
+    if (type(method) != "method_definition") return false;
+    for (std::uint32_t i = 0; i < ts_node_child_count(method); ++i) {
+      TSNode c = ts_node_child(method, i);
+      if (ts_node_is_named(c)) break;  // the name: the keywords come before it
+      std::string_view t = type(c);
+      if (t == "get" || t == "set") return true;
+    }
+    return false;
+  }
+
+  // Whether scope names a function (not a class, an object or a method of either).
+  bool isFunctionScope(const std::string& scope) const { return plainFunctions_.count(scope) != 0; }
 
   bool isFunctionValue(TSNode v) const {
     if (ts_node_is_null(v)) return false;
@@ -740,6 +817,24 @@ class Collector {
         return;
       }
     }
+    // const g = f.bind(o), const b = Object.create(proto): g stands for f, b has proto's members.
+    if (!ts_node_is_null(value) && type(value) == "call_expression") {
+      std::string callee = chainOf(field(value, "function"));
+      TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
+      std::string bound;
+      if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
+        bound = callee.substr(0, callee.size() - 5);
+      } else if (callee == "Object.create" && !ts_node_is_null(first) &&
+                 type(first) == "identifier") {
+        bound = text(first);
+      }
+      if (!bound.empty() && bound.rfind("this", 0) != 0) {
+        out_.aliases[q] = bound;
+        out_.locals.emplace_back(scope, n);
+        Walk(value, scope, cls, depth + 1);
+        return;
+      }
+    }
     // const View = memo((props) => ...), const Field = forwardRef(function Field() {}),
     // const useStore = create((set) => ...): the function is the name's definition; with a
     // name as the argument (memo(View)), the name stands for that one.
@@ -877,6 +972,14 @@ class Collector {
       function(right, owner + "." + left.substr(at + 11), "", "method", owner, depth);
       return;
     }
+    // this.m = function () {} in a constructor function's body: a method of that function.
+    if (cls.empty() && !scope.empty() && left.rfind("this.", 0) == 0 &&
+        left.find('.', 5) == std::string::npos && isFunctionValue(right) &&
+        isFunctionScope(scope)) {
+      out_.objects.push_back(scope);  // the constructor: its methods are its members
+      function(right, scope + "." + left.substr(5), "", "method", "", depth);
+      return;
+    }
     if (scriptAssignment(left, right, scope, cls, depth)) return;
     // /** @type {Repo} */ this.repo = ...: a field of the written type.
     if (!cls.empty() && left.rfind("this.", 0) == 0 && left.find('.', 5) == std::string::npos) {
@@ -952,7 +1055,10 @@ class Collector {
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
-      if (!chain.empty()) out_.calls.back().args = argumentChains(args);
+      if (!chain.empty()) {
+        out_.calls.back().args = argumentChains(args);
+        argumentPaths(args, out_.calls.back().argPaths);
+      }
       if (chain.empty()) Walk(fn, scope, cls, depth + 1);
     }
     references(args, scope);
@@ -1573,6 +1679,7 @@ class Collector {
   int anonymous_ = 0;   // anonymous functions around the walk's position
   Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
   std::set<std::string> topLevel_;
+  std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
 
   const ParsedFile& file_;

@@ -29,6 +29,9 @@ struct TsDefinition {
   std::string returnNew;
   std::vector<std::pair<std::string, std::string>> returnMembers;
   std::string returnFunction;
+  // The names destructured parameters bind -> where in the arguments each value is ("0.1",
+  // "1.z": position, then array indexes and keys).
+  std::vector<std::pair<std::string, std::string>> paramPaths = {};
 };
 
 struct TsClass {
@@ -72,6 +75,7 @@ enum class TsCallKind : std::uint8_t {
   kOther,      // anything else: counted, never guessed
   kReference,  // a function passed as a value (not a call site)
   kResult,     // f()(), a.b()(): a call of what the call of the target returns
+  kAccess,     // a.b read or written: a call only where b is a getter or a setter
 };
 
 struct TsCall {
@@ -83,6 +87,9 @@ struct TsCall {
   // The arguments written as names or chains ("handler", "this.save"), "" for others; empty
   // when there is none of them.
   std::vector<std::string> args;
+  // The members of array and object literal arguments written as names, chains or closures:
+  // where in the arguments ("0.1", "1.z") -> the name, chain or kReturnedClosure.
+  std::vector<std::pair<std::string, std::string>> argPaths = {};
 };
 
 // A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's
@@ -98,7 +105,8 @@ class TsFile final : public FileSummary {
   bool typesOnly = false;
   std::vector<TsDefinition> definitions;
   std::vector<TsClass> classes;
-  std::vector<std::string> objects;  // quals of object literals bound to a name
+  std::vector<std::string> objects;    // quals of object literals bound to a name
+  std::vector<std::string> accessors;  // quals of getters and setters
   // `const A = B` and `const A = memo(B)` (a component or function wrapped by a call):
   // qual -> the name it stands for, as written.
   std::map<std::string, std::string> aliases;

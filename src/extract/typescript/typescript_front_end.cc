@@ -16,6 +16,7 @@
 // by many classes is exactly what makes such guesses wrong.
 #include "extract/typescript/typescript_front_end.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -111,6 +112,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.script.members = original.script.members;
     }
     linkScripts(files, paths);
+    accessors_.clear();
+    accessorNames_.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      for (const std::string& q : static_cast<const TsFile&>(*files[i]).accessors) {
+        accessors_.emplace(i, q);
+        accessorNames_.insert(q.substr(q.rfind('.') + 1));
+      }
+    }
     files_.clear();
     index_.assign(files.size(), FileIndex());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -158,7 +167,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
     flows_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
       for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
-        if (c.args.empty() || (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
+        if ((c.args.empty() && c.argPaths.empty()) ||
+            (c.kind != TsCallKind::kName && c.kind != TsCallKind::kMember)) {
           continue;
         }
         Entity callee = resolveChain(i, c.scope, c.target, 0);
@@ -167,9 +177,34 @@ class TypeScriptFrontEnd final : public FrontEnd {
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
         for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
           if (c.args[k].empty() || params[k].empty()) continue;
+          // A closure passed in place runs as part of the function around the call.
+          if (c.args[k] == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
+            }
+            continue;
+          }
           Entity passed = resolveChain(i, c.scope, c.args[k], 0);
           if (passed.kind != Entity::kFunction) continue;
           flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
+        // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
+        const std::vector<std::pair<std::string, std::string>>& patterns =
+            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+        for (const auto& [name, where] : patterns) {
+          for (const auto& [at, chain] : c.argPaths) {
+            if (at != where) continue;
+            if (chain == kReturnedClosure) {
+              if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+                patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
+              }
+              continue;
+            }
+            Entity passed = resolveChain(i, c.scope, chain, 0);
+            if (passed.kind == Entity::kFunction) {
+              patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
+            }
+          }
         }
       }
     }
@@ -275,6 +310,21 @@ class TypeScriptFrontEnd final : public FrontEnd {
     };
 
     for (const TsCall& c : file.calls) {
+      // A read or write of a getter or a setter: a call of it; any other member is no call.
+      if (c.kind == TsCallKind::kAccess) {
+        if (accessorNames_.count(std::string_view(c.target).substr(c.target.rfind('.') + 1)) == 0 ||
+            (!hidden.empty() && isHidden(c))) {
+          continue;
+        }
+        std::string via;
+        Entity e = resolveCall(self, c.scope, c.target, via);
+        if (e.kind != Entity::kFunction || accessors_.count({e.file, e.qual}) == 0) continue;
+        ++result.callSites;
+        ++result.resolvedCalls;
+        edge(c.scope.empty() ? path : path + ":" + c.scope, paths_[e.file] + ":" + e.qual,
+             EdgeKind::kCalls, c.line, c.column, e.dynamic, "accessor");
+        continue;
+      }
       std::string source = c.scope.empty() ? path : path + ":" + c.scope;
       if (!hidden.empty() && c.kind != TsCallKind::kOther && isHidden(c)) {
         if (c.kind != TsCallKind::kReference) {
@@ -313,9 +363,16 @@ class TypeScriptFrontEnd final : public FrontEnd {
           if (f.kind == Entity::kFunction) e = f;
         }
         if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
-          if (auto flow = flows_.find(parameterOf(self, c.scope, called)); flow != flows_.end()) {
+          const std::set<std::pair<std::size_t, std::string>>* passed = nullptr;
+          if (auto f = flows_.find(parameterOf(self, c.scope, called)); f != flows_.end()) {
+            passed = &f->second;
+          } else if (auto p = patternFlows_.find(patternParameterOf(self, c.scope, called));
+                     p != patternFlows_.end()) {
+            passed = &p->second;
+          }
+          if (passed != nullptr) {
             ++result.resolvedCalls;
-            for (const auto& [gf, gq] : flow->second) {
+            for (const auto& [gf, gq] : *passed) {
               edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
                    "argument");
             }
@@ -666,11 +723,36 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return {file, "", 0};
   }
 
+  // (definition, name) of the destructured parameter `name` seen from `scope`, if it is one.
+  std::tuple<std::size_t, std::string, std::string> patternParameterOf(
+      std::size_t file, std::string scope, const std::string& name) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty()) {
+      if (auto it = x.defs.find(scope); it != x.defs.end()) {
+        const TsDefinition& d = files_[file]->definitions[it->second];
+        if (std::find(d.params.begin(), d.params.end(), name) != d.params.end()) break;
+        for (const auto& [n, where] : d.paramPaths) {
+          if (n == name) return {file, scope, name};
+        }
+      }
+      if (x.locals.count({scope, name}) != 0) break;
+      scope = parentScope(scope);
+    }
+    return {file, "", ""};
+  }
+
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
     if (!v.type.empty()) return instanceOf(resolveChain(file, v.scope, v.type, depth + 1));
-    if (!v.newClass.empty()) return instanceOf(resolveChain(file, v.scope, v.newClass, depth + 1));
+    if (!v.newClass.empty()) {
+      // new F() of a constructor function: the members F.prototype was given.
+      Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
+      if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
+        return {Entity::kObject, made.file, made.qual};
+      }
+      return instanceOf(made);
+    }
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
@@ -845,6 +927,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::unique_ptr<AmdResolver> amd_;
   ScriptGlobals globals_;
   std::vector<std::string> problems_;
+  std::set<std::pair<std::size_t, std::string>> accessors_;  // getters and setters (file, qual)
+  std::set<std::string, std::less<>> accessorNames_;         // their last names
   std::vector<std::string> paths_;
   std::vector<std::unique_ptr<TsFile>> copies_;
   std::vector<const TsFile*> files_;
@@ -856,6 +940,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
+  // (file, definition, name a destructured parameter binds) -> the functions passed there.
+  std::map<std::tuple<std::size_t, std::string, std::string>,
+           std::set<std::pair<std::size_t, std::string>>>
+      patternFlows_;
 };
 
 }  // namespace
