@@ -109,7 +109,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.variables = original.variables;
       copy.locals = original.locals;
       copy.reassigned = original.reassigned;
-      copy.script.members = original.script.members;
+      copy.script = original.script;  // what a file binds decides which globals it sees
     }
     linkScripts(files, paths);
     accessors_.clear();
@@ -529,6 +529,15 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return {};
   }
 
+  // The one function or class a page global names where `scope` of the file sees it; none
+  // when several scripts define it.
+  Entity pageGlobal(std::size_t file, const std::string& scope, const std::string& chain) const {
+    bool ambiguous = false;
+    std::vector<Entity> g =
+        globalTargets(file, *files_[file], scope, chain, TsCallKind::kMember, ambiguous);
+    return g.size() == 1 && !ambiguous ? g.front() : Entity{};
+  }
+
   // The class whose `this` a scope sees: the longest class qual that prefixes it.
   std::string enclosingClass(std::size_t file, std::string scope) const {
     const FileIndex& x = index_[file];
@@ -748,6 +757,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (!v.newClass.empty()) {
       // new F() of a constructor function: the members F.prototype was given.
       Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
+      if (made.kind == Entity::kNone) made = pageGlobal(file, v.scope, v.newClass);
       if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
         return {Entity::kObject, made.file, made.qual};
       }
