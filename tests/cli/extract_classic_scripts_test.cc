@@ -173,6 +173,8 @@ const ScriptCase kCases[] = {
       {"js/page.js",
        "function boot() { Clock.start(); jq(); jq2(); new Clock(); }\n"
        "function tick() { var c = new Clock({}); c.stop(); }\n"
+       "/** @param {Clock} c */\n"
+       "function show(c) { c.render(); }\n"
        "require(['lazy'], function (lazy) { lazy.go(); boot(); }, function () {});\n"
        "require(['lazy']);\n"},
       {"js/lazy.js", "define({ go: function () {} });\n"}},
@@ -187,6 +189,7 @@ const ScriptCase kCases[] = {
      "js/page.js:boot -> js/clock.js:Clock.start CALLS global\n"
      "js/page.js:boot -> js/clock.js:jq CALLS global\n"
      "js/page.js:boot -> js/clock.js:jq CALLS global\n"
+     "js/page.js:show -> js/clock.js:Clock.render CALLS annotation\n"
      "js/page.js:tick -> js/clock.js:Clock CALLS global\n"
      "js/page.js:tick -> js/clock.js:Clock.stop CALLS inferred\n",
      ""},

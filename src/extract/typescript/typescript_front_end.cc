@@ -753,7 +753,15 @@ class TypeScriptFrontEnd final : public FrontEnd {
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
-    if (!v.type.empty()) return instanceOf(resolveChain(file, v.scope, v.type, depth + 1));
+    if (!v.type.empty()) {
+      Entity type = resolveChain(file, v.scope, v.type, depth + 1);
+      if (type.kind == Entity::kNone) type = pageGlobal(file, v.scope, v.type);
+      // `@param {Clock} c` of a constructor function: the members Clock.prototype was given.
+      if (type.kind == Entity::kFunction && index_[type.file].objects.count(type.qual) != 0) {
+        return {Entity::kObject, type.file, type.qual};
+      }
+      return instanceOf(type);
+    }
     if (!v.newClass.empty()) {
       // new F() of a constructor function: the members F.prototype was given.
       Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
