@@ -292,6 +292,38 @@ const ScriptCase kCases[] = {
      "js/page.js:main -> js/vue.js:Vue CALLS global\n"
      "js/vue.js:Vue -> js/vue.js:Vue._init CALLS this\n",
      "js/page.js:2:36: Vue.local\n"},
+    {"GlobalThisAndCompiledClasses",
+     {// As Underscore and Backbone begin: this of a closure run with .call(this) is the page.
+      {"js/u.js",
+       "(function () {\n"
+       "  var root = this;\n"
+       "  var _ = function (obj) {};\n"
+       "  _.each = function () {};\n"
+       "  root._ = _;\n"
+       "}).call(this);\n"},
+      // As CoffeeScript writes a class.
+      {"js/c.js",
+       "(function () {\n"
+       "  var Greeter;\n"
+       "  Greeter = (function () {\n"
+       "    function Greeter() {}\n"
+       "    Greeter.prototype.greet = function () {};\n"
+       "    return Greeter;\n"
+       "  })();\n"
+       "  this.Greeter = Greeter;\n"
+       "}).call(this);\n"},
+      // Called with no receiver: this is the page only outside strict mode, so no global.
+      {"js/plain.js",
+       "(function () {\n"
+       "  this.notGlobal = function () {};\n"
+       "})();\n"},
+      {"js/page.js",
+       "function main() { _.each(); _(1); var g = new Greeter(); g.greet(); notGlobal(); }\n"}},
+     "js/page.js:main -> js/c.js:Greeter CALLS global\n"
+     "js/page.js:main -> js/c.js:Greeter.greet CALLS inferred\n"
+     "js/page.js:main -> js/u.js:_ CALLS global\n"
+     "js/page.js:main -> js/u.js:_.each CALLS global\n",
+     "js/page.js:1:69: notGlobal\n"},
     {"AmdModules",
      {{"js/main.js",
        "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"

@@ -753,6 +753,11 @@ class Collector {
     TSNode name = field(node, "name");
     TSNode value = unwrap(field(node, "value"));
     bindPattern(name, scope, 0);
+    // var root = this where this is the global object: root.Lib = ... is window.Lib = ...
+    if (!ts_node_is_null(value) && type(value) == "this" && thisIsGlobal(scope) &&
+        type(name) == "identifier") {
+      globalNames_.insert(text(name));
+    }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
         text(field(value, "function")) == "require") {
@@ -924,7 +929,7 @@ class Collector {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
-        (ts_node_is_null(right) || type(right) != "class")) {
+        (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left)) {
       out_.reassigned.push_back(left);
       // store = new Store(): the variable holds a Store.
       if (!ts_node_is_null(right) && type(right) == "new_expression") {
@@ -1233,6 +1238,31 @@ class Collector {
       scope = dot == std::string::npos ? "" : scope.substr(0, dot);
     }
   }
+  // `Greeter = (function () { function Greeter() {} ...; return Greeter; })()`, the class as
+  // CoffeeScript writes it: the closure's own function of that name, not another value.
+  bool returnsItself(TSNode value, const std::string& name) const {
+    bool shifted = false;
+    TSNode fn = invokedFunction(value, shifted);
+    if (ts_node_is_null(fn)) return false;
+    TSNode body = field(fn, "body");
+    if (ts_node_is_null(body) || type(body) != "statement_block") return false;
+    bool declared = false, returned = false;
+    ForEachNamedChild(body, [&](TSNode statement) {
+      std::string_view t = type(statement);
+      if (t == "function_declaration" && text(field(statement, "name")) == name) declared = true;
+      if (t == "return_statement") {
+        TSNode r = unwrap(ts_node_named_child(statement, 0));
+        if (!ts_node_is_null(r) && type(r) == "identifier" && text(r) == name) returned = true;
+      }
+    });
+    return declared && returned;
+  }
+
+  // Whether `this` is the global object here: at the top of a script, and in the body of an
+  // anonymous function immediately invoked from there as `.call(this)` or `.call(window)`.
+  bool thisIsGlobal(const std::string& scope) const {
+    return scope.empty() && anonymous_ == globalThis_;
+  }
   bool boundLocally(const std::string& scope, const std::string& name) const {
     std::string where;
     return boundScope(scope, name, where);
@@ -1283,7 +1313,7 @@ class Collector {
       TSNode arg = unwrap(ts_node_named_child(args, i + offset));
       if (ts_node_is_null(p) || type(p) != "identifier" || ts_node_is_null(arg)) continue;
       std::string a = text(arg);
-      if ((a == "this" && scope.empty() && anonymous_ == 0) ||
+      if ((a == "this" && thisIsGlobal(scope)) ||
           (type(arg) == "identifier" && globalNames_.count(a) != 0)) {
         globalNames_.insert(text(p));
       }
@@ -1391,9 +1421,8 @@ class Collector {
     if (left.empty() || ts_node_is_null(right)) return false;
     std::size_t dot = left.find('.');
     std::string head = left.substr(0, dot);
-    bool explicitGlobal =
-        dot != std::string::npos &&
-        (globalNames_.count(head) != 0 || (head == "this" && scope.empty() && anonymous_ == 0));
+    bool explicitGlobal = dot != std::string::npos && (globalNames_.count(head) != 0 ||
+                                                       (head == "this" && thisIsGlobal(scope)));
     if ((head == "this" && !explicitGlobal) || head == "module" || head == "exports") return false;
     std::string path = explicitGlobal ? left.substr(dot + 1) : left;
     if (path.find(".prototype.") != std::string::npos || path.rfind("prototype", 0) == 0) {
@@ -1559,7 +1588,15 @@ class Collector {
         addCall(node, scope, TsCallKind::kName, text(name), name);
         function(invoked, qual(scope, text(name)), "", "function", cls, depth);
       } else {
+        // (function () { var root = this; this.Lib = Lib; }).call(this)
+        TSNode self = shifted ? unwrap(ts_node_named_child(args, 0)) : TSNode{};
+        bool global = !ts_node_is_null(self) &&
+                      ((type(self) == "this" && thisIsGlobal(scope)) ||
+                       (type(self) == "identifier" && globalNames_.count(text(self)) != 0));
+        int outer = globalThis_;
+        if (global) globalThis_ = anonymous_ + 1;
         functionValue(invoked, scope, cls, depth);
+        globalThis_ = outer;
       }
       return true;
     }
@@ -1677,6 +1714,7 @@ class Collector {
   }
 
   int anonymous_ = 0;   // anonymous functions around the walk's position
+  int globalThis_ = 0;  // where `this` is the global object: at this anonymous_, outside names
   Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
