@@ -324,6 +324,38 @@ const ScriptCase kCases[] = {
      "js/page.js:main -> js/u.js:_ CALLS global\n"
      "js/page.js:main -> js/u.js:_.each CALLS global\n",
      "js/page.js:1:69: notGlobal\n"},
+    {"TypeScriptCompiledToScripts",
+     {// A class and nested namespaces as TypeScript compiles them without modules.
+      {"js/ts.js",
+       "var Greeter = /** @class */ (function () {\n"
+       "    function Greeter(message) { this.greeting = message; }\n"
+       "    Greeter.prototype.greet = function () { return this.greeting; };\n"
+       "    Greeter.make = function () { return new Greeter(\"\"); };\n"
+       "    return Greeter;\n"
+       "}());\n"
+       "var App;\n"
+       "(function (App) {\n"
+       "    var Util;\n"
+       "    (function (Util) {\n"
+       "        function fmt(s) { return s; }\n"
+       "        Util.fmt = fmt;\n"
+       "        Util.trim = function (s) { return s; };\n"
+       "    })(Util = App.Util || (App.Util = {}));\n"
+       "    function boot() { Util.fmt(\"\"); }\n"
+       "    App.boot = boot;\n"
+       "})(App || (App = {}));\n"},
+      {"js/page.js",
+       "function main() { var g = new Greeter(\"x\"); g.greet(); Greeter.make(); App.boot(); "
+       "App.Util.fmt(); App.Util.trim(); }\n"}},
+     "js/page.js:main -> js/ts.js:App.Util.trim CALLS global\n"
+     "js/page.js:main -> js/ts.js:Greeter CALLS global\n"
+     "js/page.js:main -> js/ts.js:Greeter.greet CALLS inferred\n"
+     "js/page.js:main -> js/ts.js:Greeter.make CALLS global\n"
+     "js/page.js:main -> js/ts.js:boot CALLS global\n"
+     "js/page.js:main -> js/ts.js:fmt CALLS global\n"
+     "js/ts.js:Greeter.make -> js/ts.js:Greeter CALLS new\n"
+     "js/ts.js:boot -> js/ts.js:fmt CALLS direct\n",
+     ""},
     {"AmdModules",
      {{"js/main.js",
        "require.config({ baseUrl: 'js/lib', paths: { app: '../app' } });\n"

@@ -5,6 +5,7 @@
 // the variables, parameters and fields whose type the code shows, for the resolver.
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -929,7 +930,8 @@ class Collector {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
-        (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left)) {
+        (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left) &&
+        namespaceOf(right).empty()) {
       out_.reassigned.push_back(left);
       // store = new Store(): the variable holds a Store.
       if (!ts_node_is_null(right) && type(right) == "new_expression") {
@@ -1238,6 +1240,23 @@ class Collector {
       scope = dot == std::string::npos ? "" : scope.substr(0, dot);
     }
   }
+  // The namespace `X || (X = {})` (also `V = X || (X = {})`) names, as TypeScript compiles a
+  // namespace: "X"; empty for another value.
+  std::string namespaceOf(TSNode value) const {
+    value = unwrap(value);
+    if (ts_node_is_null(value)) return "";
+    if (type(value) == "assignment_expression") return namespaceOf(field(value, "right"));
+    if (type(value) != "binary_expression" || text(field(value, "operator")) != "||") return "";
+    std::string chain = chainOf(field(value, "left"));
+    TSNode made = unwrap(field(value, "right"));
+    if (chain.empty() || ts_node_is_null(made) || type(made) != "assignment_expression" ||
+        chainOf(field(made, "left")) != chain) {
+      return "";
+    }
+    TSNode empty = unwrap(field(made, "right"));
+    return !ts_node_is_null(empty) && type(empty) == "object" ? chain : "";
+  }
+
   // `Greeter = (function () { function Greeter() {} ...; return Greeter; })()`, the class as
   // CoffeeScript writes it: the closure's own function of that name, not another value.
   bool returnsItself(TSNode value, const std::string& name) const {
@@ -1416,11 +1435,19 @@ class Collector {
   // `window.Lib = ...`, `App.util.fmt = function () {}`, `helper = function () {}`: a name or a
   // member of a name the file leaves unbound is the page's global (as is a member of the global
   // object); one the file binds is a member of its own object. Anything else is walked as usual.
-  bool scriptAssignment(const std::string& left, TSNode right, const std::string& scope,
+  bool scriptAssignment(const std::string& written, TSNode right, const std::string& scope,
                         const std::string& cls, int depth) {
-    if (left.empty() || ts_node_is_null(right)) return false;
+    if (written.empty() || ts_node_is_null(right)) return false;
+    std::string left = written;
     std::size_t dot = left.find('.');
     std::string head = left.substr(0, dot);
+    // Util.fmt = fmt where Util stands for the namespace App.Util: App.Util.fmt.
+    if (auto ns = namespaceParams_.find(head);
+        dot != std::string::npos && ns != namespaceParams_.end()) {
+      left = ns->second + left.substr(dot);
+      dot = left.find('.');
+      head = left.substr(0, dot);
+    }
     bool explicitGlobal = dot != std::string::npos && (globalNames_.count(head) != 0 ||
                                                        (head == "this" && thisIsGlobal(scope)));
     if ((head == "this" && !explicitGlobal) || head == "module" || head == "exports") return false;
@@ -1595,7 +1622,31 @@ class Collector {
                        (type(self) == "identifier" && globalNames_.count(text(self)) != 0));
         int outer = globalThis_;
         if (global) globalThis_ = anonymous_ + 1;
+        // (function (Util) { Util.fmt = fmt; })(Util = App.Util || (App.Util = {})): inside,
+        // Util stands for App.Util.
+        std::map<std::string, std::string> namespaces = namespaceParams_;
+        TSNode params = field(invoked, "parameters");
+        std::uint32_t offset = shifted ? 1 : 0;
+        for (std::uint32_t i = 0; !ts_node_is_null(params) && i < ts_node_named_child_count(params);
+             ++i) {
+          TSNode p = ts_node_named_child(params, i);
+          if (type(p) == "required_parameter") p = field(p, "pattern");
+          if (ts_node_is_null(p) || type(p) != "identifier") continue;
+          std::string ns = namespaceOf(ts_node_named_child(args, i + offset));
+          auto known = namespaceParams_.find(ns.substr(0, ns.find('.')));
+          if (!ns.empty() && known != namespaceParams_.end()) {
+            ns = known->second +
+                 ns.substr(ns.find('.') == std::string::npos ? ns.size() : ns.find('.'));
+          }
+          if (ns.empty() || ns == text(p)) {
+            namespaceParams_.erase(text(p));
+            continue;
+          }
+          namespaceParams_[text(p)] = ns;
+          out_.aliases[qual(scope, text(p))] = ns;
+        }
         functionValue(invoked, scope, cls, depth);
+        namespaceParams_ = std::move(namespaces);
         globalThis_ = outer;
       }
       return true;
@@ -1716,6 +1767,7 @@ class Collector {
   int anonymous_ = 0;   // anonymous functions around the walk's position
   int globalThis_ = 0;  // where `this` is the global object: at this anonymous_, outside names
   Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
+  std::map<std::string, std::string> namespaceParams_;  // a closure's parameter -> namespace
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
