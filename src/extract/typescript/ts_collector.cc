@@ -1240,12 +1240,30 @@ class Collector {
       scope = dot == std::string::npos ? "" : scope.substr(0, dot);
     }
   }
+  // The last value of a chain a = b = c = value; the walk meets the chain's links one after the
+  // other, so each link starts from the one before's answer.
+  TSNode chainValue(TSNode right) {
+    if (type(right) != "assignment_expression") return right;
+    TSNode value = right;
+    if (!ts_node_is_null(chainFrom_) && ts_node_eq(chainFrom_, right)) {
+      value = chainEnd_;
+    } else {
+      while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
+    }
+    chainFrom_ = unwrap(field(right, "right"));
+    chainEnd_ = value;
+    return value;
+  }
+
   // The namespace `X || (X = {})` (also `V = X || (X = {})`) names, as TypeScript compiles a
-  // namespace: "X"; empty for another value.
+  // namespace: "X"; empty for another value. One level only, so a long chain a = b = ... costs
+  // nothing.
   std::string namespaceOf(TSNode value) const {
     value = unwrap(value);
+    if (!ts_node_is_null(value) && type(value) == "assignment_expression") {
+      value = unwrap(field(value, "right"));
+    }
     if (ts_node_is_null(value)) return "";
-    if (type(value) == "assignment_expression") return namespaceOf(field(value, "right"));
     if (type(value) != "binary_expression" || text(field(value, "operator")) != "||") return "";
     std::string chain = chainOf(field(value, "left"));
     TSNode made = unwrap(field(value, "right"));
@@ -1438,6 +1456,8 @@ class Collector {
   bool scriptAssignment(const std::string& written, TSNode right, const std::string& scope,
                         const std::string& cls, int depth) {
     if (written.empty() || ts_node_is_null(right)) return false;
+    // window.jQuery = window.$ = jQuery: each name stands for the last value.
+    TSNode value = chainValue(right);
     std::string left = written;
     std::size_t dot = left.find('.');
     std::string head = left.substr(0, dot);
@@ -1455,9 +1475,6 @@ class Collector {
     if (path.find(".prototype.") != std::string::npos || path.rfind("prototype", 0) == 0) {
       return false;
     }
-    // window.jQuery = window.$ = jQuery: each name stands for the last value.
-    TSNode value = right;
-    while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
     std::string_view rt = type(value);
     bool chained = !ts_node_eq(value, right);
     if (chained && rt != "identifier") return false;
@@ -1768,6 +1785,7 @@ class Collector {
   int globalThis_ = 0;  // where `this` is the global object: at this anonymous_, outside names
   Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
   std::map<std::string, std::string> namespaceParams_;  // a closure's parameter -> namespace
+  TSNode chainFrom_{}, chainEnd_{};  // the link of a = b = c the walk meets next, and c
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
