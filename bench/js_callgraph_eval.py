@@ -24,7 +24,9 @@ immediately called functions are part of the function around them; module-level 
 the file node). Each ground-truth callee is mapped to the node defined on its first line (a
 class to its constructor when it has one), else to the node that contains it; a callee inside
 the calling node itself (an immediately called function, a callback run in place) is no edge
-and is dropped. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
+and is dropped; one inside module-level code (a closure at a file's top level, called from a
+function) maps to the file node, which corvane's CALLS edges never reach, so it counts as
+missed. Calls into natives are dropped, except that `f.call(...)`/`f.apply(...)`
 recorded as a native call of f, and a call of `g = f.bind(o)` recorded as one of the native
 "bound f", count as calls of f at that site. Corvane's side is its CALLS
 edges, each with the overrides its DISPATCHES edges lead to, except those to a class node

@@ -501,6 +501,45 @@ const ProjectCase kProjects[] = {
      "lib/run.js:run -> lib/run.js:b CALLS argument\n"
      "lib/run.js:run -> lib/run.js:main CALLS argument\n",
      ""},
+    // ({ load } = api) binds load as a declaration's pattern does; a name given a value twice
+    // stands for neither.
+    {"DestructuringAssignment",
+     {{"lib/pat.js",
+       "const api = { load() {}, save() {} };\n"
+       "function main() {\n"
+       "  let load, save;\n"
+       "  ({ load } = api);\n"
+       "  load();\n"
+       "  const { save: keep } = api;\n"
+       "  ({ keep } = api);\n"
+       "  keep();\n"
+       "}\n"}},
+     {},
+     "lib/pat.js:main -> lib/pat.js:api.load CALLS direct\n",
+     "lib/pat.js:8:3: keep\n"},
+    // options.onReady() of a parameter reaches what the calls pass there: a member of an object
+    // literal written in the call (a closure is part of its function) or of a named one.
+    {"ObjectArguments",
+     {{"lib/setup.js",
+       "function setup(options, config) {\n"
+       "  options.onReady();\n"
+       "  config.log();\n"
+       "  options.missing();\n"
+       "}\n"
+       "const handlers = { log() {} };\n"
+       "function ready() {}\n"
+       "function main() {\n"
+       "  setup({ onReady: ready }, handlers);\n"
+       "  setup({ onReady: () => ready() }, handlers);\n"
+       "}\n"}},
+     {},
+     "lib/setup.js:main -> lib/setup.js:ready CALLS direct\n"
+     "lib/setup.js:main -> lib/setup.js:setup CALLS direct\n"
+     "lib/setup.js:main -> lib/setup.js:setup CALLS direct\n"
+     "lib/setup.js:setup -> lib/setup.js:handlers.log CALLS argument\n"
+     "lib/setup.js:setup -> lib/setup.js:main CALLS argument\n"
+     "lib/setup.js:setup -> lib/setup.js:ready CALLS argument\n",
+     "lib/setup.js:4:3: options.missing\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

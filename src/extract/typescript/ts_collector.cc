@@ -929,6 +929,15 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    // ({ load } = api): load stands for api.load, unless it was given a value before.
+    if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
+      std::vector<std::string> names;
+      AddBoundNames(field(node, "left"), file_.text, names);
+      for (const std::string& n : names) {
+        if (out_.aliases.count(qual(scope, n)) != 0) out_.reassigned.push_back(n);
+      }
+      destructuredAliases(field(node, "left"), chainOf(right), scope);
+    }
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left) &&
         namespaceOf(right).empty()) {

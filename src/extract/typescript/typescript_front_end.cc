@@ -165,6 +165,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
     flows_.clear();
+    patternFlows_.clear();
+    objectArgs_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
       for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
         if ((c.args.empty() && c.argPaths.empty()) ||
@@ -185,22 +187,47 @@ class TypeScriptFrontEnd final : public FrontEnd {
             continue;
           }
           Entity passed = resolveChain(i, c.scope, c.args[k], 0);
+          // setup(config) with an object literal's name: config.m() inside is its member.
+          if (passed.kind == Entity::kObject) {
+            objectArgs_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+          }
           if (passed.kind != Entity::kFunction) continue;
           flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
+        // setup({ onReady: handler }) into setup(options): options.onReady() is handler.
+        for (const auto& [at, chain] : c.argPaths) {
+          std::size_t dot = at.find('.');
+          if (dot == std::string::npos || at.find('.', dot + 1) != std::string::npos) continue;
+          std::size_t k = static_cast<std::size_t>(std::stoul(at.substr(0, dot)));
+          if (k >= params.size() || params[k].empty()) continue;
+          std::string member = params[k] + at.substr(dot);
+          if (chain == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              patternFlows_[{callee.file, callee.qual, member}].emplace(i, c.scope);
+            }
+            continue;
+          }
+          Entity passed = resolveChain(i, c.scope, chain, 0);
+          if (passed.kind == Entity::kFunction) {
+            patternFlows_[{callee.file, callee.qual, member}].emplace(passed.file, passed.qual);
+          }
         }
         // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
         const std::vector<std::pair<std::string, std::string>>& patterns =
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+        if (patterns.empty() || c.argPaths.empty()) continue;
+        std::multimap<std::string_view, std::string_view> written;  // place -> what is there
+        for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
         for (const auto& [name, where] : patterns) {
-          for (const auto& [at, chain] : c.argPaths) {
-            if (at != where) continue;
-            if (chain == kReturnedClosure) {
+          auto [from, to] = written.equal_range(where);
+          for (auto it = from; it != to; ++it) {
+            if (it->second == kReturnedClosure) {
               if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
                 patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
               }
               continue;
             }
-            Entity passed = resolveChain(i, c.scope, chain, 0);
+            Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
             if (passed.kind == Entity::kFunction) {
               patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
             }
@@ -373,6 +400,31 @@ class TypeScriptFrontEnd final : public FrontEnd {
           if (passed != nullptr) {
             ++result.resolvedCalls;
             for (const auto& [gf, gq] : *passed) {
+              edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
+                   "argument");
+            }
+            continue;
+          }
+        }
+        // options.onReady() of a parameter: the members of what the calls pass there.
+        if (e.kind == Entity::kNone && std::count(called.begin(), called.end(), '.') == 1) {
+          std::string head = called.substr(0, called.find('.'));
+          auto [pf, pdef, pk] = parameterOf(self, c.scope, head);
+          std::set<std::pair<std::size_t, std::string>> targets;
+          if (!pdef.empty()) {
+            if (auto f = patternFlows_.find({pf, pdef, called}); f != patternFlows_.end()) {
+              targets = f->second;
+            }
+            if (auto o = objectArgs_.find({pf, pdef, pk}); o != objectArgs_.end()) {
+              for (const auto& [of, oq] : o->second) {
+                Entity m = memberOf({Entity::kObject, of, oq}, called.substr(head.size() + 1), 0);
+                if (m.kind == Entity::kFunction) targets.emplace(m.file, m.qual);
+              }
+            }
+          }
+          if (!targets.empty()) {
+            ++result.resolvedCalls;
+            for (const auto& [gf, gq] : targets) {
               edge(source, paths_[gf] + ":" + gq, EdgeKind::kCalls, c.line, c.column, false,
                    "argument");
             }
@@ -958,7 +1010,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
-  // (file, definition, name a destructured parameter binds) -> the functions passed there.
+  // (file, definition, parameter position) -> the object literals passed there.
+  std::map<std::tuple<std::size_t, std::string, std::size_t>,
+           std::set<std::pair<std::size_t, std::string>>>
+      objectArgs_;
+  // (file, definition, name a destructured parameter binds, or "param.key" for a member of an
+  // object literal passed to a plain parameter) -> the functions passed there.
   std::map<std::tuple<std::size_t, std::string, std::string>,
            std::set<std::pair<std::size_t, std::string>>>
       patternFlows_;
