@@ -23,19 +23,18 @@ over all edges, `cross` counts the recorded edges whose callee is in another fil
 and `x-recall` is the share of them corvane finds.
 """
 import argparse
-import importlib.util
 import json
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("js_callgraph_eval",
-                                               os.path.join(HERE, "js_callgraph_eval.py"))
-jscg = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(jscg)
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
+sys.path.insert(0, HERE)
+import js_callgraph_eval as jscg  # noqa: E402
 
 OLD = "a32c3bd06e48be054e8014e06ef83cee39e1edcd"
 NEW = "49e1068fe84ca5597f1f9aec69d39ab68e0c932b"
@@ -71,18 +70,18 @@ def position(text, offset):
     return line, offset - (text.rfind("\n", 0, offset) + 1) + 1
 
 
-def program(git_dir, binary, spec):
+def program(git_dir, binary, sources):
     work = tempfile.mkdtemp(prefix="jsbrowser-")
     try:
         texts = {}
         files = {}
-        for rel, (commit, path) in spec["files"].items():
+        for rel, (commit, path) in sources["files"].items():
             data = git_show(git_dir, commit, path)
             files[rel] = os.path.join(work, rel)
             with open(files[rel], "wb") as f:
                 f.write(data)
             texts[rel] = data.decode("latin-1")
-        recorded = json.loads(git_show(git_dir, *spec["calls"]))
+        recorded = json.loads(git_show(git_dir, *sources["calls"]))
         g = jscg.run_corvane(binary, files, work)
     finally:
         shutil.rmtree(work)
@@ -124,8 +123,8 @@ def main():
     print(f"{'program':12} {'truth':>5} {'found':>5} {'both':>5} {'prec':>6} {'recall':>6} "
           f"{'cross':>5} {'x-both':>6} {'x-recall':>8}")
     tot = [0] * 5
-    for name, spec in PROGRAMS.items():
-        gt, found, cross = program(git_dir, binary, spec)
+    for name, sources in PROGRAMS.items():
+        gt, found, cross = program(git_dir, binary, sources)
         both = gt & found
         row = [len(gt), len(found), len(both), len(cross), len(cross & found)]
         tot = [a + b for a, b in zip(tot, row)]
