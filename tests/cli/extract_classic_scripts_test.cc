@@ -177,11 +177,19 @@ const ScriptCase kCases[] = {
        "function show(c) { c.render(); }\n"
        "require(['lazy'], function (lazy) { lazy.go(); boot(); }, function () {});\n"
        "require(['lazy']);\n"},
-      {"js/lazy.js", "define({ go: function () {} });\n"}},
+      {"js/lazy.js", "define({ go: function () {} });\n"},
+      {"js/grid.js", "class Grid {\n  insert() {}\n}\n"},
+      {"js/game.js",
+       "class Game {\n"
+       "  setup() { this.grid = new Grid(); }\n"
+       "  move() { this.grid.insert(); }\n"
+       "}\n"}},
      "js/clock.js:Clock -> js/clock.js:Clock.init CALLS this\n"
      "js/clock.js:Clock.init -> js/clock.js:Clock.render CALLS this\n"
      "js/clock.js:Clock.start -> js/clock.js:Clock CALLS new\n"
      "js/clock.js:Clock.stop -> js/clock.js:Clock.render CALLS this\n"
+     "js/game.js:Game.move -> js/grid.js:Grid.insert CALLS this\n"
+     "js/game.js:Game.setup -> js/grid.js:Grid CALLS global\n"
      "js/page.js -> js/lazy.js IMPORTS\n"
      "js/page.js -> js/lazy.js:go CALLS import\n"
      "js/page.js -> js/page.js:boot CALLS direct\n"

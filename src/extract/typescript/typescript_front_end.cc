@@ -641,7 +641,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (auto it = index_[file].classes.find(qual); it != index_[file].classes.end()) {
       const TsClass& c = files_[file]->classes[it->second];
       if (auto f = c.fieldTypes.find(name); f != c.fieldTypes.end()) {
-        return instanceOf(resolveChain(file, parentScope(qual), f->second, depth + 1));
+        Entity type = resolveChain(file, parentScope(qual), f->second, depth + 1);
+        if (type.kind == Entity::kNone) type = pageGlobal(file, parentScope(qual), f->second);
+        return instanceOf(type);
       }
     }
     auto bit = bases_.find({file, qual});
