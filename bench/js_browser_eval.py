@@ -13,7 +13,8 @@ both their scripts and their recorded calls in it:
   beslimed  game.js calling into the MooTools library (mootools-beta-1.js), both classic scripts;
             more than half of its recorded calls cross from one file to the other
   pacman    a page script (main.js) and the game (pacman10-hp.3.js)
-The files are read with `git show` from the commits named below, so nothing is checked out.
+The files are read with `git show` from the commits named below, so nothing is checked out;
+BeSlimed's scripts are only in an older commit, so the clone needs its history (not --depth 1).
 
 How the two sides are compared is as in bench/js_callgraph_eval.py (whose graph reading this
 script shares): each recorded callee is the node defined on its first and last line, else the
