@@ -122,6 +122,11 @@ const ScriptCase kCases[] = {
        "  const api = {};\n"
        "  api.draw = function () {};\n"
        "  return api;\n"
+       "})();\n"
+       "var Shape = (function () {\n"
+       "  function Shape() { function own() {} own(); }\n"
+       "  Shape.create = function () { return new Shape(); };\n"
+       "  return Shape;\n"
        "})();\n"},
       {"js/main.js",
        "function main() {\n"
@@ -129,24 +134,29 @@ const ScriptCase kCases[] = {
        "  Lib.run(); Lib.stop(); Lib.helper();\n"
        "  Widgets.make(); plain(); Chart.draw();\n"
        "  hidden(); local.f();\n"
+       "  Shape.create(); Shape.own();\n"
        "}\n"}},
      "js/app.js:App.util.upper -> js/app.js:App.util.trim CALLS global\n"
      "js/lib.js -> js/lib.js:Widgets CALLS direct\n"
      "js/lib.js:App.lib.go -> js/lib.js:hidden CALLS direct\n"
      "js/lib.js:App.lib.go -> js/lib.js:local.f CALLS direct\n"
      "js/lib.js:Lib.stop -> js/lib.js:helper CALLS direct\n"
+     "js/lib.js:Shape -> js/lib.js:Shape.own CALLS direct\n"
+     "js/lib.js:Shape.create -> js/lib.js:Shape CALLS new\n"
      "js/lib.js:run -> js/lib.js:helper CALLS direct\n"
      "js/main.js:main -> js/app.js:App.util.trim CALLS global\n"
      "js/main.js:main -> js/app.js:App.util.upper CALLS global\n"
      "js/main.js:main -> js/lib.js:App.lib.go CALLS global\n"
      "js/main.js:main -> js/lib.js:Lib.stop CALLS global\n"
+     "js/main.js:main -> js/lib.js:Shape.create CALLS global\n"
      "js/main.js:main -> js/lib.js:Widgets.make CALLS global\n"
      "js/main.js:main -> js/lib.js:Widgets.plain CALLS global\n"
      "js/main.js:main -> js/lib.js:api.draw CALLS global\n"
      "js/main.js:main -> js/lib.js:run CALLS global\n",
      "js/main.js:3:26: Lib.helper\n"
      "js/main.js:5:3: hidden\n"
-     "js/main.js:5:13: local.f\n"},
+     "js/main.js:5:13: local.f\n"
+     "js/main.js:6:19: Shape.own\n"},
     {"ConstructorsPrototypesAndChains",
      {{"js/clock.js",
        "function Clock(o) { this.init(o); }\n"
@@ -162,20 +172,197 @@ const ScriptCase kCases[] = {
        "})(window);\n"},
       {"js/page.js",
        "function boot() { Clock.start(); jq(); jq2(); new Clock(); }\n"
+       "function tick() { var c = new Clock({}); c.stop(); }\n"
+       "/** @param {Clock} c */\n"
+       "function show(c) { c.render(); }\n"
        "require(['lazy'], function (lazy) { lazy.go(); boot(); }, function () {});\n"
        "require(['lazy']);\n"},
-      {"js/lazy.js", "define({ go: function () {} });\n"}},
+      {"js/lazy.js", "define({ go: function () {} });\n"},
+      {"js/grid.js", "class Grid {\n  insert() {}\n}\n"},
+      {"js/game.js",
+       "class Game {\n"
+       "  setup() { this.grid = new Grid(); }\n"
+       "  move() { this.grid.insert(); }\n"
+       "}\n"}},
      "js/clock.js:Clock -> js/clock.js:Clock.init CALLS this\n"
      "js/clock.js:Clock.init -> js/clock.js:Clock.render CALLS this\n"
      "js/clock.js:Clock.start -> js/clock.js:Clock CALLS new\n"
      "js/clock.js:Clock.stop -> js/clock.js:Clock.render CALLS this\n"
+     "js/game.js:Game.move -> js/grid.js:Grid.insert CALLS this\n"
+     "js/game.js:Game.setup -> js/grid.js:Grid CALLS global\n"
      "js/page.js -> js/lazy.js IMPORTS\n"
      "js/page.js -> js/lazy.js:go CALLS import\n"
      "js/page.js -> js/page.js:boot CALLS direct\n"
      "js/page.js:boot -> js/clock.js:Clock CALLS global\n"
      "js/page.js:boot -> js/clock.js:Clock.start CALLS global\n"
      "js/page.js:boot -> js/clock.js:jq CALLS global\n"
-     "js/page.js:boot -> js/clock.js:jq CALLS global\n",
+     "js/page.js:boot -> js/clock.js:jq CALLS global\n"
+     "js/page.js:show -> js/clock.js:Clock.render CALLS annotation\n"
+     "js/page.js:tick -> js/clock.js:Clock CALLS global\n"
+     "js/page.js:tick -> js/clock.js:Clock.stop CALLS inferred\n",
+     ""},
+    {"ModulePatternAndSharedGlobals",
+     {{"js/page.js",
+       "window.google = {};\n"
+       "google.dom = {};\n"
+       "google.dom.remove = function (a) { return a; };\n"
+       "google.pml = function () { google.dom.remove(1); };\n"
+       "function solo() {}\n"
+       "solo();\n"},
+      // Defines google.dom.remove again: each of the two scripts calls its own, a third one
+      // either.
+      {"js/game.js",
+       "google.dom = {};\n"
+       "google.dom.remove = function (a) { return a; };\n"
+       "google.game || function () {\n"
+       "  var g = {};\n"
+       "  g.g = function () {};\n"
+       "  g.start = function () { g.stop(); g.g(); google.dom.remove(2); };\n"
+       "  g.stop = function () {};\n"
+       "  var o = { a: function () { b(); }, b: function () {} };\n"  // b is no name a sees
+       "  g.start();\n"
+       "  o.a();\n"
+       "}();\n"},
+      {"js/other.js", "function later() { google.dom.remove(3); }\n"}},
+     "js/game.js -> js/game.js:g.start CALLS direct\n"
+     "js/game.js -> js/game.js:o.a CALLS direct\n"
+     "js/game.js:g.start -> js/game.js:g.g CALLS direct\n"
+     "js/game.js:g.start -> js/game.js:g.stop CALLS direct\n"
+     "js/game.js:g.start -> js/game.js:google.dom.remove CALLS global\n"
+     "js/other.js:later -> js/game.js:google.dom.remove CALLS global dynamic\n"
+     "js/other.js:later -> js/page.js:google.dom.remove CALLS global dynamic\n"
+     "js/page.js -> js/page.js:solo CALLS direct\n"
+     "js/page.js:google.pml -> js/page.js:google.dom.remove CALLS direct\n",
+     "js/game.js:8:30: b\n"},
+    {"UniversalModules",
+     {// The wrapper hands the factory its exports object, or root.Lib.
+      {"js/lib.js",
+       "(function (root, factory) {\n"
+       "  if (typeof define === 'function' && define.amd) {\n"
+       "    define(['exports'], factory);\n"
+       "  } else if (typeof exports === 'object') {\n"
+       "    factory(exports);\n"
+       "  } else {\n"
+       "    factory((root.Lib = {}));\n"
+       "  }\n"
+       "}(this, function (exports) {\n"
+       "  function helper() {}\n"
+       "  exports.run = function () { helper(); };\n"
+       "}));\n"},
+      // The factory's return value is the module, or root.Lib2.
+      {"js/lib2.js",
+       "(function (root, factory) {\n"
+       "  if (typeof define === 'function' && define.amd) {\n"
+       "    define(['./lib'], factory);\n"
+       "  } else if (typeof module === 'object' && module.exports) {\n"
+       "    module.exports = factory(require('./lib'));\n"
+       "  } else {\n"
+       "    root.Lib2 = factory(root.Lib);\n"
+       "  }\n"
+       "}(this, function (lib) {\n"
+       "  function go() { lib.run(); }\n"
+       "  return { go: go, stop: function () {} };\n"
+       "}));\n"},
+      // As rollup writes it: define(factory), global.Vue = factory().
+      {"js/vue.js",
+       "(function (global, factory) {\n"
+       "  typeof exports === 'object' && typeof module !== 'undefined' ? module.exports = "
+       "factory() :\n"
+       "  typeof define === 'function' && define.amd ? define(factory) :\n"
+       "  (global = global || self, global.Vue = factory());\n"
+       "}(this, function () { 'use strict';\n"
+       "  function Vue(options) { function local() {} this._init(options); }\n"
+       "  Vue.prototype._init = function (options) {};\n"
+       "  Vue.nextTick = function () {};\n"
+       "  return Vue;\n"
+       "}));\n"},
+      {"js/page.js",
+       "function main() { Lib.run(); Lib2.go(); Lib2.stop(); new Vue({}); }\n"
+       "function later() { Vue.nextTick(); Vue.local(); }\n"},
+      {"js/mod.js",
+       "define(['./lib2', './vue'], function (lib2, Vue) { lib2.go(); new Vue(); });\n"},
+      {"js/node.js",
+       "const lib2 = require('./lib2');\n"
+       "lib2.stop();\n"}},
+     "js/lib.js:run -> js/lib.js:helper CALLS direct\n"
+     "js/lib2.js -> js/lib.js IMPORTS\n"
+     "js/lib2.js:go -> js/lib.js:run CALLS import\n"
+     "js/mod.js -> js/lib2.js IMPORTS\n"
+     "js/mod.js -> js/lib2.js:go CALLS import\n"
+     "js/mod.js -> js/vue.js IMPORTS\n"
+     "js/mod.js -> js/vue.js:Vue CALLS new\n"
+     "js/node.js -> js/lib2.js IMPORTS\n"
+     "js/node.js -> js/lib2.js:stop CALLS import\n"
+     "js/page.js:later -> js/vue.js:Vue.nextTick CALLS global\n"
+     "js/page.js:main -> js/lib.js:run CALLS global\n"
+     "js/page.js:main -> js/lib2.js:go CALLS global\n"
+     "js/page.js:main -> js/lib2.js:stop CALLS global\n"
+     "js/page.js:main -> js/vue.js:Vue CALLS global\n"
+     "js/vue.js:Vue -> js/vue.js:Vue._init CALLS this\n",
+     "js/page.js:2:36: Vue.local\n"},
+    {"GlobalThisAndCompiledClasses",
+     {// As Underscore and Backbone begin: this of a closure run with .call(this) is the page.
+      {"js/u.js",
+       "(function () {\n"
+       "  var root = this;\n"
+       "  var _ = function (obj) {};\n"
+       "  _.each = function () {};\n"
+       "  root._ = _;\n"
+       "}).call(this);\n"},
+      // As CoffeeScript writes a class.
+      {"js/c.js",
+       "(function () {\n"
+       "  var Greeter;\n"
+       "  Greeter = (function () {\n"
+       "    function Greeter() {}\n"
+       "    Greeter.prototype.greet = function () {};\n"
+       "    return Greeter;\n"
+       "  })();\n"
+       "  this.Greeter = Greeter;\n"
+       "}).call(this);\n"},
+      // Called with no receiver: this is the page only outside strict mode, so no global.
+      {"js/plain.js",
+       "(function () {\n"
+       "  this.notGlobal = function () {};\n"
+       "})();\n"},
+      {"js/page.js",
+       "function main() { _.each(); _(1); var g = new Greeter(); g.greet(); notGlobal(); }\n"}},
+     "js/page.js:main -> js/c.js:Greeter CALLS global\n"
+     "js/page.js:main -> js/c.js:Greeter.greet CALLS inferred\n"
+     "js/page.js:main -> js/u.js:_ CALLS global\n"
+     "js/page.js:main -> js/u.js:_.each CALLS global\n",
+     "js/page.js:1:69: notGlobal\n"},
+    {"TypeScriptCompiledToScripts",
+     {// A class and nested namespaces as TypeScript compiles them without modules.
+      {"js/ts.js",
+       "var Greeter = /** @class */ (function () {\n"
+       "    function Greeter(message) { this.greeting = message; }\n"
+       "    Greeter.prototype.greet = function () { return this.greeting; };\n"
+       "    Greeter.make = function () { return new Greeter(\"\"); };\n"
+       "    return Greeter;\n"
+       "}());\n"
+       "var App;\n"
+       "(function (App) {\n"
+       "    var Util;\n"
+       "    (function (Util) {\n"
+       "        function fmt(s) { return s; }\n"
+       "        Util.fmt = fmt;\n"
+       "        Util.trim = function (s) { return s; };\n"
+       "    })(Util = App.Util || (App.Util = {}));\n"
+       "    function boot() { Util.fmt(\"\"); }\n"
+       "    App.boot = boot;\n"
+       "})(App || (App = {}));\n"},
+      {"js/page.js",
+       "function main() { var g = new Greeter(\"x\"); g.greet(); Greeter.make(); App.boot(); "
+       "App.Util.fmt(); App.Util.trim(); }\n"}},
+     "js/page.js:main -> js/ts.js:App.Util.trim CALLS global\n"
+     "js/page.js:main -> js/ts.js:Greeter CALLS global\n"
+     "js/page.js:main -> js/ts.js:Greeter.greet CALLS inferred\n"
+     "js/page.js:main -> js/ts.js:Greeter.make CALLS global\n"
+     "js/page.js:main -> js/ts.js:boot CALLS global\n"
+     "js/page.js:main -> js/ts.js:fmt CALLS global\n"
+     "js/ts.js:Greeter.make -> js/ts.js:Greeter CALLS new\n"
+     "js/ts.js:boot -> js/ts.js:fmt CALLS direct\n",
      ""},
     {"AmdModules",
      {{"js/main.js",

@@ -5,6 +5,7 @@
 // the variables, parameters and fields whose type the code shows, for the resolver.
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -753,6 +754,11 @@ class Collector {
     TSNode name = field(node, "name");
     TSNode value = unwrap(field(node, "value"));
     bindPattern(name, scope, 0);
+    // var root = this where this is the global object: root.Lib = ... is window.Lib = ...
+    if (!ts_node_is_null(value) && type(value) == "this" && thisIsGlobal(scope) &&
+        type(name) == "identifier") {
+      globalNames_.insert(text(name));
+    }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
         text(field(value, "function")) == "require") {
@@ -933,7 +939,8 @@ class Collector {
       destructuredAliases(field(node, "left"), chainOf(right), scope);
     }
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
-        (ts_node_is_null(right) || type(right) != "class")) {
+        (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left) &&
+        namespaceOf(right).empty()) {
       out_.reassigned.push_back(left);
       // store = new Store(): the variable holds a Store.
       if (!ts_node_is_null(right) && type(right) == "new_expression") {
@@ -1034,6 +1041,20 @@ class Collector {
         out_.imports.push_back({"", spec, "", at.row + 1, at.column + 1});
         return;
       }
+    }
+    if (umd_ != nullptr && ft == "identifier" && text(fn) == umd_->param) {
+      // The wrapper runs the factory: factory(exports), factory((root.Lib = {})).
+      ForEachNamedChild(args, [&](TSNode arg) {
+        arg = unwrap(arg);
+        if (type(arg) != "assignment_expression") return;
+        std::string left = chainOf(field(arg, "left"));
+        std::size_t dot = left.find('.');
+        if (dot != std::string::npos && globalNames_.count(left.substr(0, dot)) != 0) {
+          umd_->globals.push_back(left.substr(dot + 1));
+        }
+      });
+      walkChildren(args, scope, cls, depth);
+      return;
     }
     if (scriptCall(node, scope, cls, depth)) return;
     TSNode callee = unwrap(fn);
@@ -1228,6 +1249,66 @@ class Collector {
       scope = dot == std::string::npos ? "" : scope.substr(0, dot);
     }
   }
+  // The last value of a chain a = b = c = value; the walk meets the chain's links one after the
+  // other, so each link starts from the one before's answer.
+  TSNode chainValue(TSNode right) {
+    if (type(right) != "assignment_expression") return right;
+    TSNode value = right;
+    if (!ts_node_is_null(chainFrom_) && ts_node_eq(chainFrom_, right)) {
+      value = chainEnd_;
+    } else {
+      while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
+    }
+    chainFrom_ = unwrap(field(right, "right"));
+    chainEnd_ = value;
+    return value;
+  }
+
+  // The namespace `X || (X = {})` (also `V = X || (X = {})`) names, as TypeScript compiles a
+  // namespace: "X"; empty for another value. One level only, so a long chain a = b = ... costs
+  // nothing.
+  std::string namespaceOf(TSNode value) const {
+    value = unwrap(value);
+    if (!ts_node_is_null(value) && type(value) == "assignment_expression") {
+      value = unwrap(field(value, "right"));
+    }
+    if (ts_node_is_null(value)) return "";
+    if (type(value) != "binary_expression" || text(field(value, "operator")) != "||") return "";
+    std::string chain = chainOf(field(value, "left"));
+    TSNode made = unwrap(field(value, "right"));
+    if (chain.empty() || ts_node_is_null(made) || type(made) != "assignment_expression" ||
+        chainOf(field(made, "left")) != chain) {
+      return "";
+    }
+    TSNode empty = unwrap(field(made, "right"));
+    return !ts_node_is_null(empty) && type(empty) == "object" ? chain : "";
+  }
+
+  // `Greeter = (function () { function Greeter() {} ...; return Greeter; })()`, the class as
+  // CoffeeScript writes it: the closure's own function of that name, not another value.
+  bool returnsItself(TSNode value, const std::string& name) const {
+    bool shifted = false;
+    TSNode fn = invokedFunction(value, shifted);
+    if (ts_node_is_null(fn)) return false;
+    TSNode body = field(fn, "body");
+    if (ts_node_is_null(body) || type(body) != "statement_block") return false;
+    bool declared = false, returned = false;
+    ForEachNamedChild(body, [&](TSNode statement) {
+      std::string_view t = type(statement);
+      if (t == "function_declaration" && text(field(statement, "name")) == name) declared = true;
+      if (t == "return_statement") {
+        TSNode r = unwrap(ts_node_named_child(statement, 0));
+        if (!ts_node_is_null(r) && type(r) == "identifier" && text(r) == name) returned = true;
+      }
+    });
+    return declared && returned;
+  }
+
+  // Whether `this` is the global object here: at the top of a script, and in the body of an
+  // anonymous function immediately invoked from there as `.call(this)` or `.call(window)`.
+  bool thisIsGlobal(const std::string& scope) const {
+    return scope.empty() && anonymous_ == globalThis_;
+  }
   bool boundLocally(const std::string& scope, const std::string& name) const {
     std::string where;
     return boundScope(scope, name, where);
@@ -1278,7 +1359,7 @@ class Collector {
       TSNode arg = unwrap(ts_node_named_child(args, i + offset));
       if (ts_node_is_null(p) || type(p) != "identifier" || ts_node_is_null(arg)) continue;
       std::string a = text(arg);
-      if ((a == "this" && scope.empty() && anonymous_ == 0) ||
+      if ((a == "this" && thisIsGlobal(scope)) ||
           (type(arg) == "identifier" && globalNames_.count(a) != 0)) {
         globalNames_.insert(text(p));
       }
@@ -1381,25 +1462,37 @@ class Collector {
   // `window.Lib = ...`, `App.util.fmt = function () {}`, `helper = function () {}`: a name or a
   // member of a name the file leaves unbound is the page's global (as is a member of the global
   // object); one the file binds is a member of its own object. Anything else is walked as usual.
-  bool scriptAssignment(const std::string& left, TSNode right, const std::string& scope,
+  bool scriptAssignment(const std::string& written, TSNode right, const std::string& scope,
                         const std::string& cls, int depth) {
-    if (left.empty() || ts_node_is_null(right)) return false;
+    if (written.empty() || ts_node_is_null(right)) return false;
+    // window.jQuery = window.$ = jQuery: each name stands for the last value.
+    TSNode value = chainValue(right);
+    std::string left = written;
     std::size_t dot = left.find('.');
     std::string head = left.substr(0, dot);
-    bool explicitGlobal =
-        dot != std::string::npos &&
-        (globalNames_.count(head) != 0 || (head == "this" && scope.empty() && anonymous_ == 0));
+    // Util.fmt = fmt where Util stands for the namespace App.Util: App.Util.fmt.
+    if (auto ns = namespaceParams_.find(head);
+        dot != std::string::npos && ns != namespaceParams_.end()) {
+      left = ns->second + left.substr(dot);
+      dot = left.find('.');
+      head = left.substr(0, dot);
+    }
+    bool explicitGlobal = dot != std::string::npos && (globalNames_.count(head) != 0 ||
+                                                       (head == "this" && thisIsGlobal(scope)));
     if ((head == "this" && !explicitGlobal) || head == "module" || head == "exports") return false;
     std::string path = explicitGlobal ? left.substr(dot + 1) : left;
     if (path.find(".prototype.") != std::string::npos || path.rfind("prototype", 0) == 0) {
       return false;
     }
-    // window.jQuery = window.$ = jQuery: each name stands for the last value.
-    TSNode value = right;
-    while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
     std::string_view rt = type(value);
     bool chained = !ts_node_eq(value, right);
     if (chained && rt != "identifier") return false;
+    if (umd_ != nullptr && explicitGlobal && !chained && rt == "call_expression" &&
+        text(field(value, "function")) == umd_->param) {
+      umd_->globals.push_back(path);  // root.Lib = factory(): the module's value
+      walkChildren(field(value, "arguments"), scope, cls, depth);
+      return true;
+    }
     bool shifted = false;
     bool closure = !ts_node_is_null(invokedFunction(value, shifted));
     if (!isFunctionValue(value) && rt != "class" && rt != "object" && rt != "identifier" &&
@@ -1462,6 +1555,69 @@ class Collector {
     }
   }
 
+  // The universal module definition being walked: `(function (root, factory) {...}(this,
+  // function () {...}))`, whose wrapper hands the factory to define(), to module.exports or to
+  // the page as `root.Lib`.
+  struct Umd {
+    std::string param;  // the wrapper's parameter bound to the factory
+    TSNode factory{};
+    std::vector<std::string> globals;  // `root.Lib = factory()`, `factory((root.Lib = {}))`
+  };
+
+  // The factory an immediately invoked wrapper is handed with the parameter that binds it:
+  // `(function (root, factory) {...}(this, function () {...}))` where the wrapper speaks of
+  // define or exports; none for another call.
+  Umd umdOf(TSNode wrapper, TSNode args, bool shifted) const {
+    Umd umd;
+    TSNode params = field(wrapper, "parameters");
+    if (ts_node_is_null(params) || ts_node_is_null(args)) return umd;
+    std::uint32_t offset = shifted ? 1 : 0;
+    std::uint32_t count = ts_node_named_child_count(params);
+    for (std::uint32_t i = 0; i < count && i < 8; ++i) {
+      TSNode p = ts_node_named_child(params, i);
+      if (type(p) == "required_parameter") p = field(p, "pattern");
+      TSNode arg = unwrap(ts_node_named_child(args, i + offset));
+      if (ts_node_is_null(p) || type(p) != "identifier" || !isFunctionValue(arg)) continue;
+      // Only a wrapper that offers the factory to a loader: `(function (cb) { cb(); })(f)` is
+      // none.
+      std::string body = text(field(wrapper, "body"));
+      if (body.find("define") == std::string::npos && body.find("exports") == std::string::npos) {
+        return umd;
+      }
+      umd.param = text(p);
+      umd.factory = arg;
+      return umd;
+    }
+    return umd;
+  }
+
+  // A universal module definition: the wrapper is walked (its define() binds the factory's
+  // parameters to the dependencies), then the factory, whose return value and `exports.x`
+  // members are the module's exports and, under `root.Lib = factory()` or
+  // `factory((root.Lib = {}))`, the page's global `Lib`.
+  void universalModule(TSNode wrapper, TSNode args, bool shifted, Umd& umd,
+                       const std::string& scope, const std::string& cls, int depth) {
+    ForEachNamedChild(args, [&](TSNode arg) {
+      if (!ts_node_eq(unwrap(arg), umd.factory)) Walk(arg, scope, cls, depth + 1);
+    });
+    globalParameters(wrapper, args, shifted, scope);
+    umd_ = &umd;
+    functionValue(wrapper, scope, cls, depth);
+    umd_ = nullptr;
+    std::size_t before = out_.exports.size();
+    closureBody(umd.factory, "", scope, cls, depth, true);
+    for (const std::string& path : umd.globals) {
+      for (std::size_t k = before; k < out_.exports.size(); ++k) {
+        const TsExport& e = out_.exports[k];
+        if (!e.fromSpec.empty()) continue;
+        TsGlobalCandidate c;
+        c.global = {e.exported == "=" ? path : path + "." + e.exported, "", e.local};
+        c.explicitGlobal = true;
+        out_.script.candidates.push_back(std::move(c));
+      }
+    }
+  }
+
   // AMD's define() and require([...]), a loader's configuration, and immediately invoked
   // functions; false for any other call (or a define whose dependencies are computed, which
   // stays a call site nothing resolves).
@@ -1471,6 +1627,12 @@ class Collector {
     std::string callee = chainOf(fn);
     bool shifted = false;
     if (TSNode invoked = invokedFunction(node, shifted); !ts_node_is_null(invoked)) {
+      Umd umd;
+      if (umd_ == nullptr) umd = umdOf(invoked, args, shifted);
+      if (!ts_node_is_null(umd.factory)) {
+        universalModule(invoked, args, shifted, umd, scope, cls, depth);
+        return true;
+      }
       walkChildren(args, scope, cls, depth);
       references(args, scope);
       globalParameters(invoked, args, shifted, scope);
@@ -1479,7 +1641,39 @@ class Collector {
         addCall(node, scope, TsCallKind::kName, text(name), name);
         function(invoked, qual(scope, text(name)), "", "function", cls, depth);
       } else {
+        // (function () { var root = this; this.Lib = Lib; }).call(this)
+        TSNode self = shifted ? unwrap(ts_node_named_child(args, 0)) : TSNode{};
+        bool global = !ts_node_is_null(self) &&
+                      ((type(self) == "this" && thisIsGlobal(scope)) ||
+                       (type(self) == "identifier" && globalNames_.count(text(self)) != 0));
+        int outer = globalThis_;
+        if (global) globalThis_ = anonymous_ + 1;
+        // (function (Util) { Util.fmt = fmt; })(Util = App.Util || (App.Util = {})): inside,
+        // Util stands for App.Util.
+        std::map<std::string, std::string> namespaces = namespaceParams_;
+        TSNode params = field(invoked, "parameters");
+        std::uint32_t offset = shifted ? 1 : 0;
+        for (std::uint32_t i = 0; !ts_node_is_null(params) && i < ts_node_named_child_count(params);
+             ++i) {
+          TSNode p = ts_node_named_child(params, i);
+          if (type(p) == "required_parameter") p = field(p, "pattern");
+          if (ts_node_is_null(p) || type(p) != "identifier") continue;
+          std::string ns = namespaceOf(ts_node_named_child(args, i + offset));
+          auto known = namespaceParams_.find(ns.substr(0, ns.find('.')));
+          if (!ns.empty() && known != namespaceParams_.end()) {
+            ns = known->second +
+                 ns.substr(ns.find('.') == std::string::npos ? ns.size() : ns.find('.'));
+          }
+          if (ns.empty() || ns == text(p)) {
+            namespaceParams_.erase(text(p));
+            continue;
+          }
+          namespaceParams_[text(p)] = ns;
+          out_.aliases[qual(scope, text(p))] = ns;
+        }
         functionValue(invoked, scope, cls, depth);
+        namespaceParams_ = std::move(namespaces);
+        globalThis_ = outer;
       }
       return true;
     }
@@ -1515,6 +1709,11 @@ class Collector {
       return false;
     }
     TSNode factory = at < list.size() ? unwrap(list[at]) : TSNode{};
+    // define(deps, factory) in a universal module definition: the factory the wrapper was
+    // handed, walked once the wrapper is.
+    bool umdFactory = callee == "define" && umd_ != nullptr && !ts_node_is_null(factory) &&
+                      type(factory) == "identifier" && text(factory) == umd_->param;
+    if (umdFactory) factory = umd_->factory;
     for (std::size_t k = at + 1; k < list.size(); ++k) Walk(list[k], scope, cls, depth + 1);
     std::vector<std::string> specs;
     if (!ts_node_is_null(deps)) {
@@ -1550,6 +1749,7 @@ class Collector {
       out_.imports.push_back(
           {local, s, local.empty() ? "" : "=", site.row + 1, site.column + 1, true});
     }
+    if (umdFactory) return true;
     if (isFunctionValue(factory)) {
       if (callee == "define") {
         closureBody(factory, "", scope, cls, depth, true);
@@ -1590,7 +1790,11 @@ class Collector {
     out_.amd.configs.push_back(std::move(config));
   }
 
-  int anonymous_ = 0;  // anonymous functions around the walk's position
+  int anonymous_ = 0;   // anonymous functions around the walk's position
+  int globalThis_ = 0;  // where `this` is the global object: at this anonymous_, outside names
+  Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
+  std::map<std::string, std::string> namespaceParams_;  // a closure's parameter -> namespace
+  TSNode chainFrom_{}, chainEnd_{};  // the link of a = b = c the walk meets next, and c
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};

@@ -109,7 +109,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
       copy.variables = original.variables;
       copy.locals = original.locals;
       copy.reassigned = original.reassigned;
-      copy.script.members = original.script.members;
+      copy.script = original.script;  // what a file binds decides which globals it sees
     }
     linkScripts(files, paths);
     accessors_.clear();
@@ -517,8 +517,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
         }
       }
       if (scope.empty()) return false;
-      scope = parentScope(scope);
+      scope = outerScope(self, scope);
     }
+  }
+
+  // The scope whose names a function defined at `scope` sees: the qual's prefix, past objects
+  // that are no function (`g.start = function () {}` for `var g = {}` is no closure inside g,
+  // so a sibling `g.g` is not a name it sees).
+  std::string outerScope(std::size_t file, const std::string& scope) const {
+    const FileIndex& x = index_[file];
+    std::string outer = parentScope(scope);
+    while (!outer.empty() && x.objects.count(outer) != 0 && x.defs.count(outer) == 0) {
+      outer = parentScope(outer);
+    }
+    return outer;
   }
 
   // The functions (or, for `new`, classes) a call of a page global reaches: for the longest
@@ -543,6 +555,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
       std::vector<Entity> out;
       std::set<std::pair<std::size_t, std::string>> seen;
       bool ownUnknown = false;
+      std::vector<Entity> own;
       for (const ScriptGlobals::Entry& entry : *entries) {
         Entity e = resolveName(entry.file, entry.scope, entry.name, 0, false);
         for (std::size_t k = covered; k < names.size() && e.kind != Entity::kNone; ++k) {
@@ -554,15 +567,27 @@ class TypeScriptFrontEnd final : public FrontEnd {
                                             kind != TsCallKind::kReference);
         if (!callable && entry.file == self && covered == names.size()) ownUnknown = true;
         if (callable && seen.insert({e.file, e.qual}).second) out.push_back(e);
+        if (callable && entry.file == self) own.push_back(e);
       }
       // The calling script's own global of a value it does not show: its own, not another's.
       if (ownUnknown) return {};
+      // A global the calling script defines itself is its own, as a top-level function of it is.
+      if (own.size() == 1) return own;
       if (!out.empty()) {
         ambiguous = out.size() > 1 || (covered == names.size() && entries->size() > 1);
         return out;
       }
     }
     return {};
+  }
+
+  // The one function or class a page global names where `scope` of the file sees it; none
+  // when several scripts define it.
+  Entity pageGlobal(std::size_t file, const std::string& scope, const std::string& chain) const {
+    bool ambiguous = false;
+    std::vector<Entity> g =
+        globalTargets(file, *files_[file], scope, chain, TsCallKind::kMember, ambiguous);
+    return g.size() == 1 && !ambiguous ? g.front() : Entity{};
   }
 
   // The class whose `this` a scope sees: the longest class qual that prefixes it.
@@ -616,7 +641,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (auto it = index_[file].classes.find(qual); it != index_[file].classes.end()) {
       const TsClass& c = files_[file]->classes[it->second];
       if (auto f = c.fieldTypes.find(name); f != c.fieldTypes.end()) {
-        return instanceOf(resolveChain(file, parentScope(qual), f->second, depth + 1));
+        Entity type = resolveChain(file, parentScope(qual), f->second, depth + 1);
+        if (type.kind == Entity::kNone) type = pageGlobal(file, parentScope(qual), f->second);
+        return instanceOf(type);
       }
     }
     auto bit = bases_.find({file, qual});
@@ -734,7 +761,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
         if (x.locals.count({scope, name}) != 0) return {};
       }
       if (scope.empty()) break;
-      scope = parentScope(scope);
+      scope = outerScope(file, scope);
     }
     if (auto it = x.imports.find(name); it != x.imports.end()) {
       return resolveImport(file, it->second, depth + 1);
@@ -780,10 +807,19 @@ class TypeScriptFrontEnd final : public FrontEnd {
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
-    if (!v.type.empty()) return instanceOf(resolveChain(file, v.scope, v.type, depth + 1));
+    if (!v.type.empty()) {
+      Entity type = resolveChain(file, v.scope, v.type, depth + 1);
+      if (type.kind == Entity::kNone) type = pageGlobal(file, v.scope, v.type);
+      // `@param {Clock} c` of a constructor function: the members Clock.prototype was given.
+      if (type.kind == Entity::kFunction && index_[type.file].objects.count(type.qual) != 0) {
+        return {Entity::kObject, type.file, type.qual};
+      }
+      return instanceOf(type);
+    }
     if (!v.newClass.empty()) {
       // new F() of a constructor function: the members F.prototype was given.
       Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
+      if (made.kind == Entity::kNone) made = pageGlobal(file, v.scope, v.newClass);
       if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
         return {Entity::kObject, made.file, made.qual};
       }
@@ -861,6 +897,18 @@ class TypeScriptFrontEnd final : public FrontEnd {
         }
         if (e.kind == Entity::kInstance) return fieldOf(e.file, e.qual, name, depth + 1);
         return {};
+      }
+      case Entity::kFunction: {
+        // Foo.bar = function () {} beside function Foo: a property of the function. A function
+        // declared inside Foo's body is no property of it.
+        const FileIndex& x = index_[e.file];
+        auto own = x.defs.find(e.qual);
+        auto it = x.defs.find(e.qual + "." + name);
+        if (own == x.defs.end() || it == x.defs.end()) return {};
+        const TsDefinition& f = files_[e.file]->definitions[own->second];
+        const TsDefinition& m = files_[e.file]->definitions[it->second];
+        if (m.kind != "function" || (f.line <= m.line && m.endLine <= f.endLine)) return {};
+        return {Entity::kFunction, e.file, it->first};
       }
       case Entity::kExternal:
         return {Entity::kExternal, 0, e.qual + "." + name};
