@@ -2024,6 +2024,8 @@ class Project {
           } else if (name == "builtins.staticmethod" || name == "builtins.classmethod" ||
                      name == "builtins.property") {
             if (!args.empty()) addValues(result, args[0]);
+          } else if (name.compare(0, 9, "builtins.") == 0) {
+            addValues(result, builtinResult(frame, index, call, name, receivers, args));
           }
           break;
         }
@@ -2033,6 +2035,87 @@ class Project {
     }
     countSite(frame, index, call, resolved);
     return result;
+  }
+
+  // What a builtin gives back that holds the project's values: a new list, tuple or set of an
+  // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
+  // returns or over what filter keeps, and what a dictionary's or list's methods read from it
+  // (d.get(k), d.pop(k), xs.pop(), d.values(), d.items()); next(it) an element.
+  Values builtinResult(Frame& frame, Index index, const Expr& call, const std::string& name,
+                       const Values& receivers, const std::vector<Values>& args) {
+    std::int32_t id = exprId(frame.file, index);
+    auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
+      Container c;
+      c.anyKey = withVia(std::move(elements), Via::kInferred);
+      containers_[at] = std::move(c);
+      return {{VK::kContainer, Via::kInferred, at, kind}};
+    };
+    const std::string fn = name.substr(9);  // a copy: interning may move `name`
+    if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
+        fn == "reversed" || fn == "iter") {
+      Values elements;
+      if (!args.empty()) elements = silentElements(frame, call.items[0], args[0]);
+      std::int32_t kind = fn == "tuple"                      ? kTupleKind
+                          : fn == "set" || fn == "frozenset" ? kSetKind
+                          : fn == "reversed" || fn == "iter" ? kGeneratorKind
+                                                             : kListKind;
+      return fresh(id, std::move(elements), kind);
+    }
+    if (fn == "map" && !args.empty()) {
+      Values returned;
+      for (const Value& f : args[0]) {
+        if (f.kind == VK::kFunction) addValues(returned, returnsOf(f.a));
+        if (f.kind == VK::kBound) addValues(returned, returnsOf(f.a, f.b));
+        if (f.kind == VK::kClass) addValue(returned, {VK::kInstance, Via::kInferred, f.a});
+      }
+      return fresh(id, std::move(returned), kGeneratorKind);
+    }
+    if (fn == "next" && !args.empty()) {
+      Values elements = silentElements(frame, call.items[0], args[0]);
+      if (args.size() >= 2) addValues(elements, args[1]);  // the default
+      return withVia(elements, Via::kInferred);
+    }
+    if (fn == "filter" && args.size() >= 2) {
+      return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);
+    }
+    bool dictMethod = fn.compare(0, 5, "dict.") == 0;
+    bool listMethod = fn.compare(0, 5, "list.") == 0;
+    if (!dictMethod && !listMethod) return {};
+    const std::string method = fn.substr(5);
+    Values held;  // everything the receivers hold
+    Values read;  // what they hold under the key passed
+    for (const Value& r : receivers) {
+      if (r.kind != VK::kContainer || r.b != (dictMethod ? kDictKind : kListKind)) continue;
+      addValues(held, readContainer(r.a, nullptr));
+      addValues(read, readContainer(r.a, args.empty() ? nullptr : &args[0]));
+    }
+    if (method == "get" || (method == "pop" && dictMethod)) {
+      if (args.size() >= 2) addValues(read, args[1]);  // the default
+      return withVia(read, Via::kInferred);
+    }
+    if (method == "pop") return read;
+    if (!dictMethod || held.empty()) return {};
+    if (method == "values") return fresh(id, std::move(held), kGeneratorKind);
+    if (method == "items") {
+      // (key, value) pairs: the keys are not followed.
+      std::int32_t pair = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
+      Container c;
+      c.slots.emplace_back(indexKey(0), Values{});
+      c.slots.emplace_back(indexKey(1), std::move(held));
+      c.length = 2;
+      containers_[pair] = std::move(c);
+      return fresh(id, {{VK::kContainer, Via::kInferred, pair, kTupleKind}}, kGeneratorKind);
+    }
+    return {};
+  }
+
+  // The elements of an iterable, without the __iter__ and __next__ calls a for loop makes.
+  Values silentElements(Frame& frame, Index iterExpr, const Values& iterable) {
+    Mode saved = mode_;
+    if (mode_ == Mode::kEmit || mode_ == Mode::kGather) mode_ = Mode::kReturns;
+    Values out = elementsOf(frame, iterExpr, iterable);
+    mode_ = saved;
+    return out;
   }
 
   // A dotted name outside the project whose last part is written as a class is (`ext.Cls`,

@@ -442,6 +442,38 @@ const Program kPrograms[] = {
      {"IMPORTS a.py -> b.py", "INHERITS a.Child -> a.Base", "INHERITS a.Other -> a.Base",
       "CALLS a.Child.run -> a.Base.hello (self)", "DISPATCHES a.Base.hello -> a.Other.hello",
       "CALLS b.py -> b.K (direct)", "CALLS b.py -> b.K.m (inferred)"}},
+    {"BuiltinsThatHandValuesOn",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\ndef make():\n    return f\n"
+       "def copies():\n    for h in sorted([g]):\n        h()\n"
+       "def mapped():\n    for r in map(make, [1]):\n        r()\n"
+       "def by_key():\n    table = {'a': f, 'b': g}\n    table.get('a')()\n"
+       "def by_unknown_key(k):\n    table = {'a': f, 'b': g}\n    table.get(k, make)()\n"
+       "def values():\n    table = {'a': f}\n    for v in table.values():\n        v()\n"
+       "def items():\n    table = {'b': g}\n    for key, v in table.items():\n        v()\n"
+       "def iterators():\n    next(iter([g]))()\n    stack = [f]\n    stack.pop()()\n"
+       "    list(filter(None, [g]))[0]()\n"}},
+     {"CALLS m.copies -> m.g (inferred)",
+      "REFERENCES m.copies -> m.g",
+      "CALLS m.mapped -> m.f (inferred)",
+      "REFERENCES m.mapped -> m.make",
+      "CALLS m.by_key -> m.f (inferred)",
+      "REFERENCES m.by_key -> m.f",
+      "REFERENCES m.by_key -> m.g",
+      "CALLS m.by_unknown_key -> m.f (inferred)",
+      "CALLS m.by_unknown_key -> m.g (inferred)",
+      "CALLS m.by_unknown_key -> m.make (inferred)",
+      "REFERENCES m.by_unknown_key -> m.f",
+      "REFERENCES m.by_unknown_key -> m.g",
+      "REFERENCES m.by_unknown_key -> m.make",
+      "CALLS m.values -> m.f (inferred)",
+      "REFERENCES m.values -> m.f",
+      "CALLS m.items -> m.g (inferred)",
+      "REFERENCES m.items -> m.g",
+      "CALLS m.iterators -> m.g (inferred)",
+      "CALLS m.iterators -> m.f (inferred)",
+      "REFERENCES m.iterators -> m.g",
+      "REFERENCES m.iterators -> m.f"}},
     {"ParameterShadowsGlobal",
      {{"m.py", "def f():\n    pass\ndef main(f):\n    f()\n"}},
      {},
