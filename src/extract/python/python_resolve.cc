@@ -2075,8 +2075,9 @@ class Project {
 
   // What a builtin gives back that holds the project's values: a new list, tuple or set of an
   // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
-  // returns or over what filter keeps, and what a dictionary's or list's methods read from it
-  // (d.get(k), d.pop(k), xs.pop(), d.keys(), d.values(), d.items()); next(it) an element.
+  // returns, over what filter keeps or over the tuples of enumerate and zip, and what a
+  // dictionary's or list's methods read from it (d.get(k), d.pop(k), xs.pop(), d.keys(),
+  // d.values(), d.items()); next(it) an element.
   Values builtinResult(Frame& frame, Index index, const Expr& call, const std::string& name,
                        const Values& receivers, const std::vector<Values>& args) {
     std::int32_t id = exprId(frame.file, index);
@@ -2117,6 +2118,24 @@ class Project {
       Values elements = silentElements(frame, call.items[0], args[0]);
       if (args.size() >= 2) addValues(elements, args[1]);  // the default
       return withVia(elements, Via::kInferred);
+    }
+    bool starred = false;
+    for (Index a : call.items) {
+      const Expr* x = exprAt(frame.file, a);
+      starred = starred || (x != nullptr && x->kind == ExprKind::kStarred);
+    }
+    if ((fn == "enumerate" || fn == "zip") && !args.empty() && args.size() <= 16 && !starred) {
+      // Tuples: (index, element) for enumerate, one element of each iterable for zip.
+      std::int32_t tuple = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
+      Container c;
+      if (fn == "enumerate") c.slots.emplace_back(indexKey(0), Values{});
+      for (std::size_t i = 0; i < (fn == "zip" ? args.size() : 1); ++i) {
+        Values elements = withVia(silentElements(frame, call.items[i], args[i]), Via::kInferred);
+        c.slots.emplace_back(indexKey(c.slots.size()), std::move(elements));
+      }
+      c.length = static_cast<std::int32_t>(c.slots.size());
+      containers_[tuple] = std::move(c);
+      return fresh(id, {{VK::kContainer, Via::kInferred, tuple, kTupleKind}}, kGeneratorKind);
     }
     if (fn == "filter" && args.size() >= 2) {
       return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);

@@ -454,7 +454,9 @@ const Program kPrograms[] = {
        "def iterators():\n    next(iter([g]))()\n    stack = [f]\n    stack.pop()()\n"
        "    list(filter(None, [g]))[0]()\n"
        "def by_name():\n    table = {'a': f}\n    for name in table:\n        name()\n"
-       "    for name in table.keys():\n        table[name]()\n"}},
+       "    for name in table.keys():\n        table[name]()\n"
+       "def paired():\n    for i, h in enumerate([f]):\n        h()\n"
+       "    for a, b in zip([make], [g]):\n        b()\n"}},
      {"CALLS m.copies -> m.g (inferred)",
       "REFERENCES m.copies -> m.g",
       "CALLS m.mapped -> m.f (inferred)",
@@ -477,7 +479,12 @@ const Program kPrograms[] = {
       "REFERENCES m.iterators -> m.g",
       "REFERENCES m.iterators -> m.f",
       "CALLS m.by_name -> m.f (inferred)",
-      "REFERENCES m.by_name -> m.f"},
+      "REFERENCES m.by_name -> m.f",
+      "CALLS m.paired -> m.f (inferred)",
+      "CALLS m.paired -> m.g (inferred)",
+      "REFERENCES m.paired -> m.f",
+      "REFERENCES m.paired -> m.g",
+      "REFERENCES m.paired -> m.make"},
      {"m.py:35: name"}},
     {"ExternalStarImportAndTheClassOfAnInstance",
      {{"fast.py", "from _speedups import *\ndef helper():\n    pass\n"},
