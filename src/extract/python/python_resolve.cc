@@ -353,6 +353,10 @@ class Project {
   std::vector<FileResult> Run() {
     mode_ = Mode::kNamespaces;
     for (std::size_t f = 0; f < files_.size(); ++f) moduleNamespace(static_cast<int>(f));
+    // Overrides looked up while modules were loading saw only the classes defined by then.
+    overriddenBelow_.clear();
+    overridesDone_ = false;
+    findSubclasses();
     mode_ = Mode::kGather;
     for (int round = 0; round < kGatherRounds; ++round) {
       std::int64_t before = gathered_;
@@ -503,8 +507,23 @@ class Project {
     }
     std::string sub = interned_[static_cast<std::size_t>(module)];
     sub = sub.empty() ? name : sub + "." + name;
-    if (isProjectModule(sub)) out.push_back({VK::kModule, Via::kImport, intern(sub)});
+    if (isProjectModule(sub)) {
+      out.push_back({VK::kModule, Via::kImport, intern(sub)});
+    } else if (f >= 0 && moduleState_[static_cast<std::size_t>(f)].state == 2) {
+      out = fromExternalStar(f, name, Via::kImport);
+    }
     return out;
+  }
+
+  // An attribute module `f` does not bind, once it is loaded, where its top level imports *
+  // from exactly one module outside the project: that module's (with two, which one binds it
+  // is not known).
+  Values fromExternalStar(int f, const std::string& name, Via via) {
+    const std::vector<std::int32_t>& stars =
+        moduleState_[static_cast<std::size_t>(f)].externalStars;
+    if (stars.size() != 1) return {};
+    return {
+        {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(stars[0])] + "." + name)}};
   }
 
   // The package a relative import of `level` dots starts from.
@@ -550,6 +569,12 @@ class Project {
     if (s.name == "*") {
       importEdge(frame, full, s.line);
       int f = project ? modules_.byName.count(full) ? modules_.byName.at(full) : -1 : -1;
+      if (!project && frame.isModule && !full.empty()) {
+        std::vector<std::int32_t>& stars =
+            moduleState_[static_cast<std::size_t>(frame.file)].externalStars;
+        std::int32_t name = intern(full);
+        if (std::find(stars.begin(), stars.end(), name) == stars.end()) stars.push_back(name);
+      }
       if (f < 0) return;
       const Env* ns = moduleNamespace(f);
       if (ns == nullptr) return;
@@ -641,9 +666,13 @@ class Project {
         }
       }
     }
+    // Kept once the class and all its bases are defined: a class whose body has not run yet
+    // (it is being imported in a cycle, or defined in a function) has its bases still to come.
+    bool final = classInfo(cls).basesDone;
+    for (std::int32_t b : bases) final = final && classInfo(b).mroState == 2;
     ClassInfo& again = classInfo(cls);
     again.mro = std::move(out);
-    again.mroState = 2;
+    again.mroState = final ? 2 : 0;
     return again.mro;
   }
 
@@ -651,7 +680,7 @@ class Project {
   // Returns the values and the class that holds them.
   std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, const std::string& name,
                                               std::int32_t after = -1) {
-    std::vector<std::int32_t> order = mro(cls);
+    const std::vector<std::int32_t>& order = mro(cls);  // the loop computes no MRO
     bool started = after < 0;
     for (std::int32_t c : order) {
       if (!started) {
@@ -675,8 +704,33 @@ class Project {
   // Attribute `name` of an instance (or class, or super() object) whose class is `cls`.
   Values memberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
                   std::int32_t after = -1) {
+    Values out = projectMemberOf(cls, name, instance, via, after);
+    if (out.empty() && via == Via::kSelf && after < 0 && subclassesDone_ && hierarchyKnown(cls)) {
+      // self.x in a method of a class none of whose classes has x: self is an instance of a
+      // subclass that has it (a hook or an attribute the subclasses provide).
+      for (std::int32_t sub : subclassesOf(cls)) {
+        addValues(out, projectMemberOf(sub, name, instance, via, -1));
+      }
+    }
+    if (out.empty()) {
+      // Not in the project's classes: inherited from the one base outside the project, when
+      // there is exactly one (with two, which one holds it is not known).
+      std::int32_t base = soleExternalBase(cls);
+      if (base >= 0) {
+        out.push_back(
+            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
+      }
+    }
+    return out;
+  }
+
+  // What the project's classes give `name` on `cls` (from `after` on in its MRO): the class
+  // namespaces, then what methods stored on self when those hold no more than constants.
+  Values projectMemberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
+                         std::int32_t after) {
     Values out;
     auto [found, owner] = lookupClass(cls, name, after);
+    (void)owner;
     for (const Value& v : found) {
       if (v.kind == VK::kFunction) {
         const Def& d = defs_[static_cast<std::size_t>(v.a)];
@@ -693,23 +747,32 @@ class Project {
         addValue(out, copy);
       }
     }
-    if (out.empty() && instance) {
+    if (instance && (out.empty() || allConstant(out))) {
       for (std::int32_t c : mro(cls)) {
         auto it = classInfo(c).instanceAttrs.find(name);
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
-    if (out.empty()) {
-      // Not in the project's classes: inherited from the one base outside the project, when
-      // there is exactly one (with two, which one holds it is not known).
-      std::int32_t base = soleExternalBase(cls);
-      if (base >= 0) {
-        out.push_back(
-            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
-      }
-    }
-    (void)owner;
     return out;
+  }
+
+  // Which of the project's classes have each class among their bases, directly or not, in
+  // project order: taken once the module namespaces are known.
+  void findSubclasses() {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, info] : classes_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (std::int32_t c : ids) {
+      const std::vector<std::int32_t> order = mro(c);
+      for (std::size_t i = 1; i < order.size(); ++i) subclasses_[order[i]].push_back(c);
+    }
+    subclassesDone_ = true;
+  }
+
+  const std::vector<std::int32_t>& subclassesOf(std::int32_t cls) const {
+    static const std::vector<std::int32_t> none;
+    auto it = subclasses_.find(cls);
+    return it == subclasses_.end() ? none : it->second;
   }
 
   std::int32_t soleExternalBase(std::int32_t cls) {
@@ -785,6 +848,86 @@ class Project {
     }
     addValues(out, c.anyKey);
     return withVia(std::move(out), Via::kInferred);
+  }
+
+  // xs[start:stop:step] of a list or tuple: a new container of the same kind. With integer
+  // literals for bounds and a length the literal fixed, each element keeps its index (shifted);
+  // otherwise every element may be anywhere in it.
+  Value sliceOf(Frame& frame, Index e, const Value& of, const std::string& bounds) {
+    std::int32_t id = exprId(frame.file, e);
+    Container fresh;
+    auto found = containers_.find(of.a);
+    if (found == containers_.end()) return of;
+    Container& source = found->second;
+    std::optional<std::int64_t> parts[3];
+    bool literal = true;
+    std::size_t part = 0;
+    std::string digits;
+    auto finish = [&] {
+      std::string t;
+      for (char c : digits) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+      }
+      if (t.empty()) return;
+      std::size_t start = t[0] == '-' ? 1 : 0;
+      if (start == t.size() || t.size() > 10) {
+        literal = false;
+        return;
+      }
+      std::int64_t v = 0;
+      for (std::size_t i = start; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') {
+          literal = false;
+          return;
+        }
+        v = v * 10 + (t[i] - '0');
+      }
+      parts[part] = start == 1 ? -v : v;
+    };
+    for (char c : bounds) {
+      if (c != ':') {
+        digits += c;
+        continue;
+      }
+      finish();
+      digits.clear();
+      if (++part > 2) literal = false;
+      if (!literal) break;
+    }
+    if (literal) finish();
+    std::int64_t step = parts[2].value_or(1);
+    if (literal && step != 0 && source.length >= 0 && source.anyKey.empty()) {
+      // Python's own slice.indices().
+      std::int64_t length = source.length;
+      auto clamp = [&](std::optional<std::int64_t> v, std::int64_t absent) {
+        if (!v) return absent;
+        std::int64_t i = *v < 0 ? *v + length : *v;
+        if (step > 0) return std::clamp<std::int64_t>(i, 0, length);
+        return std::clamp<std::int64_t>(i, -1, length - 1);
+      };
+      std::int64_t from = clamp(parts[0], step > 0 ? 0 : length - 1);
+      std::int64_t to = clamp(parts[1], step > 0 ? length : -1);
+      std::int32_t n = 0;
+      for (std::int64_t i = from; step > 0 ? i < to : i > to; i += step) {
+        const Values* slot = slotOf(source, indexKey(static_cast<std::size_t>(i)));
+        fresh.slots.emplace_back(indexKey(static_cast<std::size_t>(n++)),
+                                 slot != nullptr ? *slot : Values{});
+      }
+      fresh.length = n;
+    } else {
+      fresh.anyKey = readContainer(of.a, nullptr);
+    }
+    containers_[id] = std::move(fresh);
+    return {VK::kContainer, Via::kInferred, id, of.b};
+  }
+
+  // The constant keys dictionary `id` holds (a key not known adds nothing).
+  Values dictKeys(std::int32_t id) {
+    Values out;
+    auto it = containers_.find(id);
+    if (it == containers_.end()) return out;
+    for (const auto& [k, v] : it->second.slots) addValue(out, {VK::kConst, Via::kInferred, k});
+    return out;
   }
 
   Values containerLiteral(Frame& frame, Index e, const Expr& x) {
@@ -1345,6 +1488,7 @@ class Project {
       case StmtKind::kAugAssign:
         for (Index t : s.targets) eval(frame, t);
         eval(frame, s.value);
+        for (Index t : s.targets) widenConstants(frame, t);
         break;
       case StmtKind::kReturn:
         addValues(frame.returns, eval(frame, s.value));
@@ -1367,6 +1511,9 @@ class Project {
         Values iterable = eval(frame, s.value);
         Values elements = s.targets.empty() ? Values{} : elementsOf(frame, s.value, iterable);
         Env before = frame.env;
+        // The body runs once: a constant it reassigns may hold another value when the body
+        // starts again (i = 0 ... i += 1).
+        widenAssigned(frame, s.blocks[0]);
         if (!s.targets.empty()) bindTarget(frame, s.targets[0], elements, kNone);
         runBlock(frame, s.blocks[0]);
         joinInto(frame.env, before);
@@ -1429,6 +1576,45 @@ class Project {
     }
   }
 
+  // A local name that `target` assigns keeps what it holds, but a constant becomes a value of
+  // its type not known (still a str or an int, no longer one key).
+  void widenConstants(Frame& frame, Index target) {
+    const Expr* t = exprAt(frame.file, target);
+    if (t == nullptr) return;
+    if (t->kind == ExprKind::kTuple) {
+      for (Index i : t->items) widenConstants(frame, i);
+    } else if (t->kind == ExprKind::kStarred) {
+      widenConstants(frame, t->object);
+    } else if (t->kind == ExprKind::kName) {
+      auto it = frame.env.find(t->name);
+      if (it == frame.env.end()) return;
+      Values widened;
+      for (const Value& v : it->second) {
+        if (v.kind != VK::kConst) {
+          addValue(widened, v);
+          continue;
+        }
+        bool text = interned_[static_cast<std::size_t>(v.a)].compare(0, 2, "s:") == 0;
+        addValue(widened,
+                 {VK::kExternalInstance, v.via, intern(text ? "builtins.str" : "builtins.int")});
+      }
+      it->second = std::move(widened);
+    }
+  }
+
+  // Widens the constants of the names a loop body assigns, its nested blocks included.
+  void widenAssigned(Frame& frame, const std::vector<Index>& block) {
+    for (Index i : block) {
+      const Stmt& s = file(frame.file).stmts[static_cast<std::size_t>(i)];
+      if (s.kind == StmtKind::kAssign || s.kind == StmtKind::kAugAssign ||
+          s.kind == StmtKind::kLoop) {
+        for (Index t : s.targets) widenConstants(frame, t);
+      }
+      for (const auto& [context, target] : s.withItems) widenConstants(frame, target);
+      for (const std::vector<Index>& b : s.blocks) widenAssigned(frame, b);
+    }
+  }
+
   Values elementsOf(Frame& frame, Index iterExpr, const Values& iterable) {
     Values out;
     const Expr* x = exprAt(frame.file, iterExpr);
@@ -1439,6 +1625,8 @@ class Project {
     for (const Value& v : iterable) {
       if (v.kind == VK::kElements) {
         addValue(out, {VK::kInstance, v.via, v.a});
+      } else if (v.kind == VK::kContainer && v.b == kDictKind) {
+        addValues(out, dictKeys(v.a));  // a dictionary gives its keys
       } else if (v.kind == VK::kContainer) {
         addValues(out, readContainer(v.a, nullptr));
       } else if (v.kind == VK::kInstance) {
@@ -1603,7 +1791,11 @@ class Project {
           addValues(out, memberOf(o.a, name, false, o.via));
           break;
         case VK::kInstance:
-          addValues(out, memberOf(o.a, name, true, o.via));
+          if (name == "__class__") {
+            addValue(out, {VK::kClass, o.via, o.a});
+          } else {
+            addValues(out, memberOf(o.a, name, true, o.via));
+          }
           break;
         case VK::kSuper:
           addValues(out, memberOf(o.a, name, o.b == 1, Via::kSuper, o.a));
@@ -1656,8 +1848,11 @@ class Project {
         Values out;
         for (const Value& o : objects) {
           if (o.kind == VK::kElements) addValue(out, {VK::kInstance, o.via, o.a});
-          // A slice is a new container whose indices are not followed.
           if (o.kind == VK::kContainer && !slice) addValues(out, readContainer(o.a, &keys));
+          if (o.kind == VK::kContainer && slice && x->items.size() == 1 &&
+              (o.b == kListKind || o.b == kTupleKind)) {
+            addValue(out, sliceOf(frame, e, o, exprAt(frame.file, x->items[0])->text));
+          }
           if (o.kind == VK::kInstance) {
             for (const Value& g : memberOf(o.a, "__getitem__", true, Via::kInferred)) {
               if (g.kind == VK::kBound) addValues(out, returnsOf(g.a, o.a));
@@ -1865,6 +2060,8 @@ class Project {
           } else if (name == "builtins.staticmethod" || name == "builtins.classmethod" ||
                      name == "builtins.property") {
             if (!args.empty()) addValues(result, args[0]);
+          } else if (name.compare(0, 9, "builtins.") == 0) {
+            addValues(result, builtinResult(frame, index, call, name, receivers, args));
           }
           break;
         }
@@ -1874,6 +2071,117 @@ class Project {
     }
     countSite(frame, index, call, resolved);
     return result;
+  }
+
+  // What a builtin gives back that holds the project's values: a new list, tuple or set of an
+  // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
+  // returns, over what filter keeps or over the tuples of enumerate and zip, and what a
+  // dictionary's or list's methods read from it (d.get(k), d.pop(k), xs.pop(), d.keys(),
+  // d.values(), d.items()); next(it) an element.
+  Values builtinResult(Frame& frame, Index index, const Expr& call, const std::string& name,
+                       const Values& receivers, const std::vector<Values>& args) {
+    std::int32_t id = exprId(frame.file, index);
+    auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
+      Container c;
+      c.anyKey = withVia(std::move(elements), Via::kInferred);
+      containers_[at] = std::move(c);
+      return {{VK::kContainer, Via::kInferred, at, kind}};
+    };
+    const std::string fn = name.substr(9);  // a copy: interning may move `name`
+    if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
+        fn == "reversed" || fn == "iter") {
+      Values elements;
+      if (!args.empty()) elements = silentElements(frame, call.items[0], args[0]);
+      std::int32_t kind = fn == "tuple"                      ? kTupleKind
+                          : fn == "set" || fn == "frozenset" ? kSetKind
+                          : fn == "reversed" || fn == "iter" ? kGeneratorKind
+                                                             : kListKind;
+      return fresh(id, std::move(elements), kind);
+    }
+    if (fn == "map" && !args.empty()) {
+      Values returned;
+      for (const Value& f : args[0]) {
+        if (f.kind == VK::kFunction) addValues(returned, returnsOf(f.a));
+        if (f.kind == VK::kBound) addValues(returned, returnsOf(f.a, f.b));
+        if (f.kind == VK::kClass) addValue(returned, {VK::kInstance, Via::kInferred, f.a});
+      }
+      return fresh(id, std::move(returned), kGeneratorKind);
+    }
+    if (fn == "type" && args.size() == 1) {
+      Values classes;  // type(x): the class of an instance of the project
+      for (const Value& v : args[0]) {
+        if (v.kind == VK::kInstance) addValue(classes, {VK::kClass, Via::kInferred, v.a});
+      }
+      return classes;
+    }
+    if (fn == "next" && !args.empty()) {
+      Values elements = silentElements(frame, call.items[0], args[0]);
+      if (args.size() >= 2) addValues(elements, args[1]);  // the default
+      return withVia(elements, Via::kInferred);
+    }
+    bool starred = false;
+    for (Index a : call.items) {
+      const Expr* x = exprAt(frame.file, a);
+      starred = starred || (x != nullptr && x->kind == ExprKind::kStarred);
+    }
+    if ((fn == "enumerate" || fn == "zip") && !args.empty() && args.size() <= 16 && !starred) {
+      // Tuples: (index, element) for enumerate, one element of each iterable for zip.
+      std::int32_t tuple = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
+      Container c;
+      if (fn == "enumerate") c.slots.emplace_back(indexKey(0), Values{});
+      for (std::size_t i = 0; i < (fn == "zip" ? args.size() : 1); ++i) {
+        Values elements = withVia(silentElements(frame, call.items[i], args[i]), Via::kInferred);
+        c.slots.emplace_back(indexKey(c.slots.size()), std::move(elements));
+      }
+      c.length = static_cast<std::int32_t>(c.slots.size());
+      containers_[tuple] = std::move(c);
+      return fresh(id, {{VK::kContainer, Via::kInferred, tuple, kTupleKind}}, kGeneratorKind);
+    }
+    if (fn == "filter" && args.size() >= 2) {
+      return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);
+    }
+    bool dictMethod = fn.compare(0, 5, "dict.") == 0;
+    bool listMethod = fn.compare(0, 5, "list.") == 0;
+    if (!dictMethod && !listMethod) return {};
+    const std::string method = fn.substr(5);
+    Values held;  // everything the receivers hold
+    Values read;  // what they hold under the key passed
+    Values keys;  // a dictionary's constant keys
+    for (const Value& r : receivers) {
+      if (r.kind != VK::kContainer || r.b != (dictMethod ? kDictKind : kListKind)) continue;
+      addValues(held, readContainer(r.a, nullptr));
+      if (dictMethod) addValues(keys, dictKeys(r.a));
+      addValues(read, readContainer(r.a, args.empty() ? nullptr : &args[0]));
+    }
+    if (method == "get" || (method == "pop" && dictMethod)) {
+      if (args.size() >= 2) addValues(read, args[1]);  // the default
+      return withVia(read, Via::kInferred);
+    }
+    if (method == "pop") return read;
+    if (!dictMethod) return {};
+    if (method == "keys") return fresh(id, std::move(keys), kGeneratorKind);
+    if (held.empty()) return {};
+    if (method == "values") return fresh(id, std::move(held), kGeneratorKind);
+    if (method == "items") {
+      // (key, value) pairs.
+      std::int32_t pair = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
+      Container c;
+      c.slots.emplace_back(indexKey(0), std::move(keys));
+      c.slots.emplace_back(indexKey(1), std::move(held));
+      c.length = 2;
+      containers_[pair] = std::move(c);
+      return fresh(id, {{VK::kContainer, Via::kInferred, pair, kTupleKind}}, kGeneratorKind);
+    }
+    return {};
+  }
+
+  // The elements of an iterable, without the __iter__ and __next__ calls a for loop makes.
+  Values silentElements(Frame& frame, Index iterExpr, const Values& iterable) {
+    Mode saved = mode_;
+    if (mode_ == Mode::kEmit || mode_ == Mode::kGather) mode_ = Mode::kReturns;
+    Values out = elementsOf(frame, iterExpr, iterable);
+    mode_ = saved;
+    return out;
   }
 
   // A dotted name outside the project whose last part is written as a class is (`ext.Cls`,
@@ -2062,6 +2370,9 @@ class Project {
     Env ns;
     Env* live = nullptr;
     int state = 0;
+    // The modules outside the project its top level imports * from (interned names), in the
+    // order met: a name it does not bind comes from one of them.
+    std::vector<std::int32_t> externalStars;
   };
 
   const std::vector<const PythonFile*>& files_;
@@ -2089,6 +2400,8 @@ class Project {
   std::unordered_map<std::int32_t, std::vector<char>> defaultUsed_;
   std::unordered_map<std::int32_t, std::unordered_set<std::string>> overriddenBelow_;
   bool overridesDone_ = false;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> subclasses_;
+  bool subclassesDone_ = false;
   Mode mode_ = Mode::kNamespaces;
   int moduleDepth_ = 0;
   int returnsDepth_ = 0;
