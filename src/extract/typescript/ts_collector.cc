@@ -3,6 +3,7 @@
 // method); functions that are not bound to a name (callbacks, IIFEs) get none, and the calls in
 // them belong to the enclosing definition. Calls are kept as written ("this.repo.find"), with
 // the variables, parameters and fields whose type the code shows, for the resolver.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -31,6 +32,9 @@ std::int64_t lineOf(TSNode n) { return ts_node_start_point(n).row + 1; }
 class Collector {
  public:
   Collector(const ParsedFile& file, TsFile& out) : file_(file), out_(out) {}
+
+  // Reads what the walk must know before it starts.
+  void Prepare(TSNode root) { FindFactoryLiterals(root); }
 
   void Walk(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (ts_node_is_null(node)) return;
@@ -795,6 +799,12 @@ class Collector {
     std::string n = text(name);
     std::string q = qual(scope, n);
     if (boundClosure(value, q, scope, cls, depth)) return;
+    if (factoryClass(value, q, scope, cls, depth)) return;
+    if (auto named = factoryLiterals_.find(n); named != factoryLiterals_.end() && scope.empty() &&
+                                               ts_node_eq(named->second.literal, value)) {
+      factoryMembers(named->second, q, depth);
+      return;
+    }
     if (isFunctionValue(value)) {
       function(value, q, "", "function", cls, depth);
       return;
@@ -1454,7 +1464,8 @@ class Collector {
       });
     } else if (t == "identifier") {
       out_.script.members[q] = {scope, text(value)};
-    } else if (!boundClosure(value, q, scope, cls, depth)) {
+    } else if (!factoryClass(value, q, scope, cls, depth) &&
+               !boundClosure(value, q, scope, cls, depth)) {
       Walk(value, scope, cls, depth + 1);
     }
   }
@@ -1496,7 +1507,7 @@ class Collector {
     bool shifted = false;
     bool closure = !ts_node_is_null(invokedFunction(value, shifted));
     if (!isFunctionValue(value) && rt != "class" && rt != "object" && rt != "identifier" &&
-        !closure) {
+        !closure && factoryOf(value).kind == Factory::kNone) {
       return false;
     }
     std::string pathHead = path.substr(0, path.find('.'));
@@ -1621,7 +1632,333 @@ class Collector {
   // AMD's define() and require([...]), a loader's configuration, and immediately invoked
   // functions; false for any other call (or a define whose dependencies are computed, which
   // stays a call site nothing resolves).
+  // The class factories of pre-module libraries (the table in classic_scripts.h). A factory
+  // call `value` gives the factory's kind, the object literal holding the members (written in
+  // place, or a top-level literal of this file named there) and the base class it names.
+  enum class Factory : std::uint8_t { kNone, kMooClass, kMooNative, kPrototype, kBackbone };
+  struct FactoryCall {
+    Factory kind = Factory::kNone;
+    TSNode literal{};
+    std::string base;          // Class.create(Base, {...}), Base.extend({...})
+    std::string namedLiteral;  // new Class(options): the literal's name
+  };
+
+  static bool endsWithText(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+  }
+
+  FactoryCall factoryOf(TSNode value) const {
+    FactoryCall f;
+    value = unwrap(value);
+    if (ts_node_is_null(value)) return f;
+    std::string_view t = type(value);
+    if (t != "new_expression" && t != "call_expression") return f;
+    std::string callee = chainOf(field(value, t == "new_expression" ? "constructor" : "function"));
+    TSNode args = field(value, "arguments");
+    if (callee.empty() || ts_node_is_null(args) || type(args) != "arguments") return f;
+    std::uint32_t n = ts_node_named_child_count(args);
+    if (n == 0 || n > 2) return f;
+    TSNode first = unwrap(ts_node_named_child(args, 0));
+    TSNode last = unwrap(ts_node_named_child(args, n - 1));
+    auto literal = [&](TSNode a, FactoryCall& into) {
+      if (ts_node_is_null(a)) return false;
+      if (type(a) == "object") {
+        into.literal = a;
+        return true;
+      }
+      if (type(a) == "identifier") {
+        auto it = factoryLiterals_.find(text(a));
+        if (it == factoryLiterals_.end()) return false;
+        into.literal = it->second.literal;
+        into.namedLiteral = text(a);
+        return true;
+      }
+      return false;
+    };
+    if (t == "new_expression" && callee == "Class" && n == 1 && literal(first, f)) {
+      f.kind = Factory::kMooClass;
+    } else if (t == "new_expression" && callee == "Native" && n == 1 && type(first) == "object") {
+      f.kind = Factory::kMooNative;
+      f.literal = first;
+    } else if (t == "call_expression" && callee == "Class.create" && literal(last, f)) {
+      f.kind = Factory::kPrototype;
+      if (n == 2) f.base = chainOf(first);
+      if (n == 2 && f.base.empty()) f = {};
+    } else if (t == "call_expression" && endsWithText(callee, ".extend") && n <= 2 &&
+               type(first) == "object") {
+      std::string base = callee.substr(0, callee.size() - 7);
+      auto known = factoryClasses_.find(base);
+      bool backbone = base.rfind("Backbone.", 0) == 0 && base.find('.', 9) == std::string::npos;
+      if (backbone || (known != factoryClasses_.end() && known->second != Factory::kMooNative)) {
+        f.kind = backbone ? Factory::kBackbone : known->second;
+        f.literal = first;
+        f.base = base;
+      }
+    }
+    if (f.kind == Factory::kNone) f.literal = TSNode{};
+    return f;
+  }
+
+  // Before the walk: the top-level object literals a factory call names (`var options = {...};
+  // var Game = new Class(options)`), so that their members are walked as the class's.
+  void FindFactoryLiterals(TSNode root) {
+    std::map<std::string, TSNode> literals;
+    std::map<std::string, FactoryCall> named;
+    ForEachNamedChild(root, [&](TSNode statement) {
+      std::string_view st = type(statement);
+      auto value = [&](TSNode v) {
+        v = unwrap(v);
+        if (ts_node_is_null(v)) return;
+        std::string_view t = type(v);
+        if (t != "new_expression" && t != "call_expression") return;
+        TSNode args = field(v, "arguments");
+        if (ts_node_is_null(args) || type(args) != "arguments") return;
+        std::uint32_t n = ts_node_named_child_count(args);
+        if (n == 0) return;
+        TSNode last = unwrap(ts_node_named_child(args, n - 1));
+        std::string callee = chainOf(field(v, t == "new_expression" ? "constructor" : "function"));
+        if (ts_node_is_null(last) || type(last) != "identifier") return;
+        FactoryCall f;
+        if (t == "new_expression" && callee == "Class" && n == 1) {
+          f.kind = Factory::kMooClass;
+        } else if (t == "call_expression" && callee == "Class.create" && n <= 2) {
+          f.kind = Factory::kPrototype;
+          if (n == 2) f.base = chainOf(ts_node_named_child(args, 0));
+          if (n == 2 && f.base.empty()) return;
+        } else {
+          return;
+        }
+        named.emplace(text(last), f);
+      };
+      if (st == "variable_declaration" || st == "lexical_declaration") {
+        ForEachNamedChild(statement, [&](TSNode d) {
+          if (type(d) != "variable_declarator") return;
+          TSNode v = unwrap(field(d, "value"));
+          TSNode name = field(d, "name");
+          if (!ts_node_is_null(v) && type(v) == "object" && type(name) == "identifier") {
+            literals.emplace(text(name), v);
+          }
+          value(v);
+        });
+      } else if (st == "expression_statement") {
+        TSNode e = unwrap(ts_node_named_child(statement, 0));
+        if (!ts_node_is_null(e) && type(e) == "assignment_expression") value(field(e, "right"));
+      }
+    });
+    for (auto& [n, f] : named) {
+      if (auto it = literals.find(n); it != literals.end()) {
+        f.literal = it->second;
+        factoryLiterals_.emplace(n, f);
+      }
+    }
+  }
+
+  // A class a factory call makes, bound to `q`: a class node with the literal's function
+  // members as its methods, its base (Extends, Class.create's first argument, the extended
+  // class) and mixins (Implements), and the member `new` runs. True when `value` is one.
+  bool factoryClass(TSNode value, const std::string& q, const std::string& scope,
+                    const std::string& cls, int depth) {
+    FactoryCall f = factoryOf(value);
+    if (f.kind == Factory::kNone) return false;
+    value = unwrap(value);
+    bool isNew = type(value) == "new_expression";
+    TSNode callee = field(value, isNew ? "constructor" : "function");
+    addCall(value, scope, isNew ? TsCallKind::kNew : TsCallKind::kMember, chainOf(callee), callee);
+    if (!f.namedLiteral.empty()) {
+      // The literal was walked as a class of its own name: q stands for it.
+      out_.aliases[q] = f.namedLiteral;
+      return true;
+    }
+    factoryMembers(f, q, depth);
+    if (f.kind == Factory::kPrototype &&
+        ts_node_named_child_count(field(value, "arguments")) == 2) {
+      Walk(ts_node_named_child(field(value, "arguments"), 0), scope, cls, depth + 1);
+    }
+    return true;
+  }
+
+  void factoryMembers(const FactoryCall& f, const std::string& q, int depth) {
+    factoryClasses_[q] = f.kind;
+    TsClass c;
+    c.qual = q;
+    c.factory = f.kind == Factory::kMooClass ? "Class" : "";
+    if (!f.base.empty()) c.bases.push_back(f.base);
+    c.constructorName = "initialize";
+    bool ownConstructor = false;
+    ForEachNamedChild(f.literal, [&](TSNode member) {
+      std::string key = memberKey(member);
+      if (key == "constructor") ownConstructor = true;
+      if (f.kind != Factory::kMooClass || type(member) != "pair") return;
+      TSNode v = unwrap(field(member, "value"));
+      auto names = [&](std::vector<std::string>& into) {
+        if (!ts_node_is_null(v) && type(v) == "array") {
+          ForEachNamedChild(v, [&](TSNode e) {
+            std::string chain = chainOf(e);
+            if (!chain.empty()) into.push_back(chain);
+          });
+        } else if (std::string chain = chainOf(v); !chain.empty()) {
+          into.push_back(chain);
+        }
+      };
+      if (key == "Extends") names(c.bases);
+      if (key == "Implements") names(c.implements);
+    });
+    if (f.kind == Factory::kBackbone && ownConstructor) c.constructorName = "constructor";
+    out_.classes.push_back(std::move(c));
+    out_.definitions.push_back({q,
+                                "",
+                                "class",
+                                "",
+                                lineOf(f.literal),
+                                ts_node_end_point(f.literal).row + 1,
+                                {},
+                                {},
+                                {},
+                                {}});
+    members(f.literal, q, q, depth);
+  }
+
+  // The key an object literal's member is written with; "" for a computed one.
+  std::string memberKey(TSNode member) const {
+    std::string_view t = type(member);
+    TSNode key = t == "method_definition" ? field(member, "name")
+                 : t == "pair"            ? field(member, "key")
+                                          : TSNode{};
+    if (ts_node_is_null(key) || type(key) == "computed_property_name") return "";
+    return type(key) == "string" ? stringValue(key) : text(key);
+  }
+
+  // The function members of an object literal as methods `owner.key` of `cls` (a class, or a
+  // constructor function whose prototype they join); the other values walked as usual.
+  void members(TSNode literal, const std::string& owner, const std::string& cls, int depth) {
+    const std::string& parent = classNamed(owner) != nullptr ? owner : std::string();
+    if (parent.empty()) out_.objects.push_back(owner);
+    ForEachNamedChild(literal, [&](TSNode member) {
+      std::string key = memberKey(member);
+      std::string_view t = type(member);
+      TSNode v = t == "method_definition" ? member
+                 : t == "pair"            ? unwrap(field(member, "value"))
+                                          : TSNode{};
+      if (!key.empty() && (t == "method_definition" || isFunctionValue(v))) {
+        function(v, qual(owner, key), parent, "method", cls, depth);
+      } else if (t == "method_definition") {
+        Walk(field(member, "body"), cls, cls, depth + 1);
+      } else if (t == "pair") {
+        Walk(v, cls, cls, depth + 1);
+      }
+    });
+  }
+
+  // `X.implement({...})` (MooTools), `X.addMethods({...})` (Prototype), `Native.implement([A,
+  // B], {...})`, `Object.assign(X.prototype, {...})` and any `*.extend(X.prototype, {...})`
+  // (jQuery, Underscore, Prototype's Object.extend), `Object.defineProperties(X.prototype,
+  // {m: {value: f}})`: the literal's functions are methods of X. `Window`'s are the page's
+  // globals (window is a Window), as `Window.prototype.f = ...` makes them.
+  bool memberCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    TSNode fn = field(node, "function");
+    TSNode args = field(node, "arguments");
+    std::string callee = chainOf(fn);
+    if (callee.empty() || ts_node_is_null(args) || type(args) != "arguments") return false;
+    std::uint32_t n = ts_node_named_child_count(args);
+    if (n < 1) return false;
+    TSNode first = unwrap(ts_node_named_child(args, 0));
+    TSNode second = n >= 2 ? unwrap(ts_node_named_child(args, 1)) : TSNode{};
+    auto isObject = [&](TSNode a) { return !ts_node_is_null(a) && type(a) == "object"; };
+    std::vector<std::string> owners;
+    std::vector<TSNode> literals;
+    bool described = false;  // defineProperties: each value is a descriptor
+    constexpr std::string_view kPrototype = ".prototype";
+    std::string target = chainOf(first);
+    bool prototypeTarget = endsWithText(target, kPrototype) && target.rfind("this", 0) != 0 &&
+                           target.size() > kPrototype.size();
+    if (n == 1 && isObject(first) &&
+        (endsWithText(callee, ".implement") || endsWithText(callee, ".addMethods"))) {
+      std::string owner = callee.substr(0, callee.rfind('.'));
+      if (owner == "this" || owner.rfind("this.", 0) == 0 || owner == "Native") return false;
+      owners.push_back(owner);
+      literals.push_back(first);
+    } else if (callee == "Native.implement" && n == 2 && !ts_node_is_null(first) &&
+               type(first) == "array" && isObject(second)) {
+      ForEachNamedChild(first, [&](TSNode e) {
+        if (type(e) == "identifier") owners.push_back(text(e));
+      });
+      literals.push_back(second);
+    } else if (prototypeTarget && n >= 2 &&
+               (callee == "Object.assign" || endsWithText(callee, ".extend") ||
+                callee == "Object.defineProperties")) {
+      owners.push_back(target.substr(0, target.size() - kPrototype.size()));
+      described = callee == "Object.defineProperties";
+      for (std::uint32_t i = 1; i < n; ++i) {
+        TSNode a = unwrap(ts_node_named_child(args, i));
+        if (!isObject(a) || (described && i > 1)) return false;
+        literals.push_back(a);
+      }
+    } else {
+      return false;
+    }
+    if (owners.empty()) return false;
+    addCall(node, scope, TsCallKind::kMember, callee, fn);
+    std::string owner = owners.front();
+    bool top = scope.empty() && anonymous_ == 0;
+    for (TSNode literal : literals) {
+      if (described) {
+        descriptors(literal, owner, depth);
+      } else {
+        members(literal, owner, owner, depth);
+      }
+      ForEachNamedChild(literal, [&](TSNode member) {
+        std::string key = memberKey(member);
+        if (key.empty()) return;
+        for (std::size_t i = 1; i < owners.size(); ++i) {
+          if (TsClass* c = classNamed(owners[i])) {
+            c->borrowed[key] = qual(owner, key);
+          } else {
+            out_.objects.push_back(owners[i]);
+            out_.script.members[qual(owners[i], key)] = {"", qual(owner, key)};
+          }
+        }
+        if (top && std::find(owners.begin(), owners.end(), "Window") != owners.end()) {
+          TsGlobalCandidate g;
+          g.global = {key, "", qual(owner, key)};
+          g.explicitGlobal = true;
+          out_.script.candidates.push_back(std::move(g));
+        }
+      });
+    }
+    (void)cls;
+    return true;
+  }
+
+  // Object.defineProperties(X.prototype, { m: { value: function () {} }, n: { get() {} } }).
+  void descriptors(TSNode literal, const std::string& owner, int depth) {
+    const std::string& parent = classNamed(owner) != nullptr ? owner : std::string();
+    if (parent.empty()) out_.objects.push_back(owner);
+    ForEachNamedChild(literal, [&](TSNode member) {
+      std::string key = memberKey(member);
+      TSNode d = type(member) == "pair" ? unwrap(field(member, "value")) : TSNode{};
+      if (key.empty() || ts_node_is_null(d) || type(d) != "object") {
+        Walk(member, owner, owner, depth + 1);
+        return;
+      }
+      ForEachNamedChild(d, [&](TSNode part) {
+        std::string which = memberKey(part);
+        TSNode v = type(part) == "method_definition" ? part
+                   : type(part) == "pair"            ? unwrap(field(part, "value"))
+                                                     : TSNode{};
+        bool fn = type(part) == "method_definition" || isFunctionValue(v);
+        if (fn && (which == "value" || which == "get" || which == "set")) {
+          std::string q = qual(owner, key);
+          if (which != "value") out_.accessors.push_back(q);
+          function(v, q, parent, "method", owner, depth);
+        } else {
+          Walk(part, owner, owner, depth + 1);
+        }
+      });
+    });
+  }
+
   bool scriptCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    if (memberCall(node, scope, cls, depth)) return true;
     TSNode fn = field(node, "function");
     TSNode args = field(node, "arguments");
     std::string callee = chainOf(fn);
@@ -1798,6 +2135,8 @@ class Collector {
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
+  std::map<std::string, FactoryCall> factoryLiterals_;  // top-level literals factories name
+  std::map<std::string, Factory> factoryClasses_;       // classes factories made, by qual
 
   const ParsedFile& file_;
   TsFile& out_;
@@ -1816,6 +2155,7 @@ std::unique_ptr<TsFile> CollectTsFile(const ParsedFile& file) {
     if (endsWith(file.path, ext)) summary->javascript = true;
   }
   Collector collector(file, *summary);
+  collector.Prepare(file.root);
   collector.Walk(file.root, "", "", 0);
   FinishScriptFacts(summary->script, file.typesOnly);
   return summary;

@@ -40,6 +40,13 @@ struct TsClass {
   std::vector<std::string> bases;  // extends (and for interfaces, each extended one), as written
   std::vector<std::string> implements;
   std::map<std::string, std::string> fieldTypes;  // field -> type name
+  // A class a library's factory made (classic_scripts.h): the member `new` runs
+  // ("initialize"; empty: "constructor"), the factory whose constructor's returned function
+  // `new` calls where the project shows it ("Class"), and members another class's literal
+  // defined (name -> that definition's qual in this file).
+  std::string constructorName;
+  std::string factory;
+  std::map<std::string, std::string> borrowed;
 };
 
 // A name bound by an import or a require.

@@ -149,6 +149,23 @@ class TypeScriptFrontEnd final : public FrontEnd {
       x.locals.insert(f->locals.begin(), f->locals.end());
       x.reassigned.insert(f->reassigned.begin(), f->reassigned.end());
     }
+    // What scripts add to every function: Function.implement({...}) (MooTools) and
+    // Function.prototype.m = ..., save the members engines define themselves.
+    functionMembers_.clear();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (index_[i].objects.count("Function") == 0 || index_[i].defs.count("Function") != 0) {
+        continue;
+      }
+      for (const TsDefinition& d : files_[i]->definitions) {
+        if (d.qual.rfind("Function.", 0) != 0 || d.qual.find('.', 9) != std::string::npos) continue;
+        std::string name = d.qual.substr(9);
+        if (name == "apply" || name == "bind" || name == "call" || name == "toString") continue;
+        auto& at = functionMembers_[name];
+        if (std::find(at.begin(), at.end(), std::make_pair(i, d.qual)) == at.end()) {
+          at.emplace_back(i, d.qual);
+        }
+      }
+    }
     // The class hierarchy: each class's resolved bases (extends, then implements).
     bases_.clear();
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -156,6 +173,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
         std::vector<std::pair<std::size_t, std::string>>& out = bases_[{i, c.qual}];
         auto add = [&](const std::string& written) {
           Entity e = resolveChain(i, parentScope(c.qual), written, 0);
+          // A base another classic script defines (MooTools' Implements: [Options]).
+          if (e.kind == Entity::kNone) e = pageGlobal(i, parentScope(c.qual), written);
           if (e.kind == Entity::kClass) out.emplace_back(e.file, e.qual);
         };
         for (const std::string& b : c.bases) add(b);
@@ -590,6 +609,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return g.size() == 1 && !ambiguous ? g.front() : Entity{};
   }
 
+  // Whether a plain function (no method, no arrow: those fold into their scope) lies between
+  // `scope` and the class `cls` around it.
+  bool plainFunctionIn(std::size_t file, std::string scope, const std::string& cls) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty() && scope != cls) {
+      auto it = x.defs.find(scope);
+      if (it != x.defs.end() && files_[file]->definitions[it->second].kind == "function") {
+        return true;
+      }
+      scope = parentScope(scope);
+    }
+    return false;
+  }
+
   // The class whose `this` a scope sees: the longest class qual that prefixes it.
   std::string enclosingClass(std::size_t file, std::string scope) const {
     const FileIndex& x = index_[file];
@@ -600,13 +633,40 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return "";
   }
 
-  Entity constructorOf(const Entity& cls) const {
-    Entity found = findMember(cls.file, cls.qual, "constructor", 0);
+  // What `new` of a class runs: its constructor; for a class a library's factory made, the
+  // member the library runs, or the function the factory's own constructor returns when the
+  // project shows it (MooTools' `new Class()` gives a function that runs initialize).
+  Entity constructorOf(const Entity& cls, int depth = 0) const {
+    std::string name = "constructor";
+    if (auto it = index_[cls.file].classes.find(cls.qual); it != index_[cls.file].classes.end()) {
+      const TsClass& c = files_[cls.file]->classes[it->second];
+      if (!c.constructorName.empty()) name = c.constructorName;
+      if (!c.factory.empty() && depth < 4) {
+        Entity f = resolveChain(cls.file, parentScope(cls.qual), c.factory, 0);
+        if (f.kind == Entity::kNone) f = pageGlobal(cls.file, parentScope(cls.qual), c.factory);
+        if (f.kind == Entity::kClass && (f.file != cls.file || f.qual != cls.qual)) {
+          Entity made = constructorOf(f, depth + 1);
+          if (made.kind == Entity::kFunction) {
+            Entity returned = returnedValue(made, 0);
+            if (returned.kind == Entity::kFunction) return returned;
+          }
+        }
+      }
+    }
+    Entity found = findMember(cls.file, cls.qual, name, 0);
     if (found.kind == Entity::kFunction) {
       found.dynamic = false;
       return found;
     }
     return cls;  // no constructor written: the class itself
+  }
+
+  // Member `name` every function has because a script added it to Function's prototype; none
+  // when several scripts add one.
+  Entity functionMember(const std::string& name) const {
+    auto it = functionMembers_.find(name);
+    if (it == functionMembers_.end() || it->second.size() != 1) return {};
+    return {Entity::kFunction, it->second.front().first, it->second.front().second};
   }
 
   // A method or nested object/class named `name` of class (file, qual) or its bases.
@@ -621,6 +681,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
       e.dynamic = depth > 0;
       if (d.kind == "class" || d.kind == "interface") e.kind = Entity::kClass;
       return e;
+    }
+    if (auto c = x.classes.find(qual); c != x.classes.end()) {
+      const auto& borrowed = files_[file]->classes[c->second].borrowed;
+      if (auto b = borrowed.find(name); b != borrowed.end() && x.defs.count(b->second) != 0) {
+        return {Entity::kFunction, file, b->second, false, depth > 0};
+      }
     }
     auto bit = bases_.find({file, qual});
     if (bit == bases_.end()) return {};
@@ -904,6 +970,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
         const FileIndex& x = index_[e.file];
         auto own = x.defs.find(e.qual);
         auto it = x.defs.find(e.qual + "." + name);
+        if (own != x.defs.end() && it == x.defs.end()) return functionMember(name);
         if (own == x.defs.end() || it == x.defs.end()) return {};
         const TsDefinition& f = files_[e.file]->definitions[own->second];
         const TsDefinition& m = files_[e.file]->definitions[it->second];
@@ -940,6 +1007,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
         std::string owner = index_[file].objects.count(scope) != 0 ? scope : parentScope(scope);
         if (owner.empty() || first == "super") return {};
         e = {Entity::kObject, file, owner};
+      } else if (plainFunctionIn(file, scope, cls)) {
+        return {};  // a function nested in a method has a `this` of its own
       } else if (first == "super") {
         auto bit = bases_.find({file, cls});
         if (bit == bases_.end() || bit->second.empty()) return {};
@@ -1008,6 +1077,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::string, std::size_t> byPath_;
   std::map<std::pair<std::size_t, std::string>, std::vector<std::pair<std::size_t, std::string>>>
       bases_;
+  // Members scripts add to every function: name -> definitions (file, qual).
+  std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> functionMembers_;
   // (file, definition, parameter position) -> the functions passed there.
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
