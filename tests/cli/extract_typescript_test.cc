@@ -390,6 +390,7 @@ const ProjectCase kProjects[] = {
        "}\n"}},
      {},
      "lib/make.js:main -> lib/make.js:api.load CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:api.load CALLS computed dynamic\n"
      "lib/make.js:main -> lib/make.js:api.save CALLS direct\n"
      "lib/make.js:main -> lib/make.js:api.save CALLS inferred\n"
      "lib/make.js:main -> lib/make.js:makeCounter CALLS direct\n"
@@ -398,7 +399,6 @@ const ProjectCase kProjects[] = {
      "lib/make.js:main -> lib/make.js:outer CALLS direct\n"
      "lib/make.js:main -> lib/make.js:outer.inner CALLS returned\n"
      "lib/make.js:main -> lib/make.js:tools CALLS direct\n",
-     "lib/make.js:14:3: api[\"lo\" + k]\n"
      "lib/make.js:22:3: again\n"},
     // new F() of a constructor function has the members F.prototype was given; a closure
     // passed to a parameter that is called runs as part of the function around it; f.bind(o)
@@ -540,6 +540,33 @@ const ProjectCase kProjects[] = {
      "lib/setup.js:setup -> lib/setup.js:main CALLS argument\n"
      "lib/setup.js:setup -> lib/setup.js:ready CALLS argument\n",
      "lib/setup.js:4:3: options.missing\n"},
+    // ops[k]() with a key no constant spells: each function member of ops, dynamic; only those
+    // the key may name where every value it can have is known (a constant or ?: of them, an
+    // element of an array of strings, the strings the calls pass to a parameter).
+    {"ComputedMembers",
+     {{"lib/ops.js",
+       "const ops = { add() {}, sub() {}, size: 3 };\n"
+       "const names = ['add', 'sub'];\n"
+       "function pick(flag, name) {\n"
+       "  ops[flag ? 'add' : 'sub']();\n"
+       "  ops[names[0]]();\n"
+       "  ops[name]();\n"
+       "  for (const k in ops) ops[k]();\n"
+       "  ops[flag]();\n"
+       "  missing[name]();\n"
+       "}\n"
+       "pick(true, 'sub');\n"}},
+     {},
+     "lib/ops.js -> lib/ops.js:pick CALLS direct\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n",
+     "lib/ops.js:9:3: missing[name]\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -277,6 +277,45 @@ class Collector {
     }
   }
 
+  // What a computed member's key may be: 'k for a constant (or each branch of a ?: of them, or
+  // each string of an array of them indexed), *p for a constant p and more, a plain name for a
+  // parameter (the strings the calls pass there); empty when anything.
+  std::vector<std::string> computedKeys(TSNode n, const std::string& scope) const {
+    n = unwrap(n);
+    std::vector<std::string> out;
+    if (ts_node_is_null(n)) return out;
+    std::string_view t = type(n);
+    if (std::string k = constantKey(n); !k.empty()) {
+      out.push_back("'" + k);
+    } else if (t == "ternary_expression") {
+      out = computedKeys(field(n, "consequence"), scope);
+      std::vector<std::string> other = computedKeys(field(n, "alternative"), scope);
+      if (out.empty() || other.empty()) return {};
+      out.insert(out.end(), other.begin(), other.end());
+    } else if (t == "identifier") {
+      out.push_back(text(n));
+    } else if (t == "binary_expression" && type(field(n, "operator")) == "+") {
+      // "on" + name: a key that starts so.
+      std::string prefix = constantKey(field(n, "left"));
+      if (!prefix.empty()) out.push_back("*" + prefix);
+    } else if (t == "subscript_expression" && type(field(n, "object")) == "identifier") {
+      std::string name = text(field(n, "object"));
+      for (std::string sc = scope;;
+           sc = sc.substr(0, sc.rfind('.') == std::string::npos ? 0 : sc.rfind('.'))) {
+        if (auto it = stringArrays_.find(qual(sc, name)); it != stringArrays_.end()) {
+          std::string index = constantKey(field(n, "index"));
+          if (type(field(n, "index")) == "number") index = text(field(n, "index"));
+          for (std::size_t i = 0; i < it->second.size(); ++i) {
+            if (index.empty() || index == std::to_string(i)) out.push_back("'" + it->second[i]);
+          }
+          break;
+        }
+        if (sc.empty()) break;
+      }
+    }
+    return out;
+  }
+
   // The arguments that are names or chains, by position; empty when none is.
   std::vector<std::string> argumentChains(TSNode list) const {
     std::vector<std::string> out;
@@ -287,6 +326,8 @@ class Collector {
       std::string_view t = type(arg);
       if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
         out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
+      } else if (t == "string" && !stringValue(arg).empty()) {
+        out.push_back("'" + stringValue(arg));  // a key a computed member may be given
       } else {
         out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
       }
@@ -753,6 +794,17 @@ class Collector {
     TSNode name = field(node, "name");
     TSNode value = unwrap(field(node, "value"));
     bindPattern(name, scope, 0);
+    // const keys = ["a", "b"]: what keys[i] may give, as a computed member's key.
+    if (!ts_node_is_null(value) && type(value) == "array" && type(name) == "identifier") {
+      std::vector<std::string> strings;
+      bool all = true;
+      ForEachNamedChild(value, [&](TSNode element) {
+        std::string k = constantKey(element);
+        all = all && !k.empty();
+        strings.push_back(std::move(k));
+      });
+      if (all && !strings.empty()) stringArrays_[qual(scope, text(name))] = std::move(strings);
+    }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
         text(field(value, "function")) == "require") {
@@ -1046,6 +1098,16 @@ class Collector {
       Walk(callee, scope, cls, depth + 1);
     } else {
       std::string chain = chainOf(callee);
+      // handlers[i](), ops[name](): one of the members of handlers.
+      if (chain.empty() && !ts_node_is_null(callee) && type(callee) == "subscript_expression" &&
+          !chainOf(field(callee, "object")).empty()) {
+        addCall(node, scope, TsCallKind::kComputed, chainOf(field(callee, "object")), fn);
+        out_.calls.back().args = computedKeys(field(callee, "index"), scope);
+        Walk(field(callee, "index"), scope, cls, depth + 1);
+        references(args, scope);
+        walkChildren(args, scope, cls, depth);
+        return;
+      }
       TsCallKind kind = chain.empty()                          ? TsCallKind::kOther
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
@@ -1591,6 +1653,7 @@ class Collector {
   }
 
   int anonymous_ = 0;  // anonymous functions around the walk's position
+  std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};

@@ -165,6 +165,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
     flows_.clear();
+    keyFlows_.clear();
     patternFlows_.clear();
     objectArgs_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -179,6 +180,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
         for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
           if (c.args[k].empty() || params[k].empty()) continue;
+          if (c.args[k][0] == '\'') {  // a string: a key the parameter may give
+            keyFlows_[{callee.file, callee.qual, k}].insert(c.args[k].substr(1));
+            continue;
+          }
           // A closure passed in place runs as part of the function around the call.
           if (c.args[k] == kReturnedClosure) {
             if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
@@ -379,6 +384,52 @@ class TypeScriptFrontEnd final : public FrontEnd {
       ++result.callSites;
       std::string via;
       Entity e;
+      // handlers[i](): each function member of the object literal handlers, as it may be any.
+      if (c.kind == TsCallKind::kComputed) {
+        Entity o = resolveCall(self, c.scope, c.target, via);
+        std::vector<std::string> members;
+        if (o.kind == Entity::kObject) members = functionMembers(o.file, o.qual);
+        // Only the members the key may name, where every key it may be is known.
+        std::set<std::string> keys, prefixes;
+        for (const std::string& k : c.args) {
+          if (k[0] == '\'') {
+            keys.insert(k.substr(1));
+            continue;
+          }
+          if (k[0] == '*') {
+            prefixes.insert(k.substr(1));
+            continue;
+          }
+          auto f = keyFlows_.find(parameterOf(self, c.scope, k));
+          if (f == keyFlows_.end()) {
+            keys.clear();
+            prefixes.clear();
+            break;
+          }
+          keys.insert(f->second.begin(), f->second.end());
+        }
+        if (!keys.empty() || !prefixes.empty()) {
+          std::vector<std::string> named;
+          for (const std::string& m : members) {
+            std::string name = m.substr(m.rfind('.') + 1);
+            bool prefixed = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& p) {
+              return name.compare(0, p.size(), p) == 0;
+            });
+            if (keys.count(name) != 0 || prefixed) named.push_back(m);
+          }
+          if (!named.empty()) members = std::move(named);
+        }
+        if (members.empty()) {
+          result.unresolved.push_back({c.line, c.column, c.text});
+          continue;
+        }
+        ++result.resolvedCalls;
+        for (const std::string& m : members) {
+          edge(source, paths_[o.file] + ":" + m, EdgeKind::kCalls, c.line, c.column, true,
+               "computed");
+        }
+        continue;
+      }
       if (c.kind == TsCallKind::kName || c.kind == TsCallKind::kMember) {
         e = resolveCall(self, c.scope, c.target, via);
         // f.call(this, x), f.apply(this, args): a call of f.
@@ -876,6 +927,23 @@ class TypeScriptFrontEnd final : public FrontEnd {
     }
   }
 
+  // The functions defined as members of object `qual` of a file, by qual.
+  std::vector<std::string> functionMembers(std::size_t file, const std::string& qual) const {
+    std::vector<std::string> out;
+    const FileIndex& x = index_[file];
+    std::string prefix = qual + ".";
+    for (auto it = x.defs.lower_bound(prefix);
+         it != x.defs.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+      const TsDefinition& d = files_[file]->definitions[it->second];
+      if (it->first.find('.', prefix.size()) == std::string::npos &&
+          (d.kind == "function" || d.kind == "method") &&
+          accessors_.count({file, it->first}) == 0) {
+        out.push_back(it->first);
+      }
+    }
+    return out;
+  }
+
   // "a.b.c" as seen from `scope`: the first name, then each member.
   Entity resolveChain(std::size_t file, const std::string& scope, const std::string& chain,
                       int depth) const {
@@ -964,6 +1032,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
+  // (file, definition, parameter position) -> the strings passed there.
+  std::map<std::tuple<std::size_t, std::string, std::size_t>, std::set<std::string>> keyFlows_;
   // (file, definition, parameter position) -> the object literals passed there.
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
