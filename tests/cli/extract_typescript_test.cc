@@ -567,6 +567,27 @@ const ProjectCase kProjects[] = {
      "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
      "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n",
      "lib/ops.js:9:3: missing[name]\n"},
+    // Function.prototype.apply.call(f, ...) is a call of f; Function.prototype.bind.call(f, o)
+    // stands for f as f.bind(o) does.
+    {"FunctionPrototypeCalls",
+     {{"lib/fp.js",
+       "function f() {}\n"
+       "function main(o) {\n"
+       "  Function.prototype.apply.call(f, o, []);\n"
+       "  Function.prototype.call.call(f, o);\n"
+       "  const g = Function.prototype.bind.call(f, o);\n"
+       "  g();\n"
+       "  Function.prototype.call.call(o, o);\n"
+       "}\n"}},
+     {},
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n",
+     "lib/fp.js:5:13: Function.prototype.bind.call\n"
+     "lib/fp.js:7:3: Function.prototype.call.call\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -874,7 +874,10 @@ class Collector {
       std::string callee = chainOf(field(value, "function"));
       TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
       std::string bound;
-      if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
+      if ((callee == "Function.prototype.bind.call" || callee == "Function.prototype.bind.apply") &&
+          !ts_node_is_null(first) && type(first) == "identifier") {
+        bound = text(first);  // Function.prototype.bind.call(f, o): f.bind(o)
+      } else if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
         bound = callee.substr(0, callee.size() - 5);
       } else if (callee == "Object.create" && !ts_node_is_null(first) &&
                  type(first) == "identifier") {

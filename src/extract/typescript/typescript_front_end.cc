@@ -439,6 +439,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
           called = called.substr(0, called.rfind('.'));
           Entity f = resolveCall(self, c.scope, called, via);
           if (f.kind == Entity::kFunction) e = f;
+          // Function.prototype.apply.call(f, this, args): a call of f.
+          if ((called == "Function.prototype.call" || called == "Function.prototype.apply") &&
+              !c.args.empty() && !c.args[0].empty() && c.args[0][0] != '\'') {
+            f = resolveCall(self, c.scope, c.args[0], via);
+            if (f.kind == Entity::kFunction) e = f;
+          }
         }
         if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
           const std::set<std::pair<std::size_t, std::string>>* passed = nullptr;
