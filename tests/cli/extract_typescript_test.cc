@@ -588,6 +588,25 @@ const ProjectCase kProjects[] = {
      "lib/fp.js:main -> lib/fp.js:f REFERENCES\n",
      "lib/fp.js:5:13: Function.prototype.bind.call\n"
      "lib/fp.js:7:3: Function.prototype.call.call\n"},
+    // a = b; a(): a name given functions in turn by statements of the function's own body holds
+    // the last one given before the call; one given a value in a branch holds none for sure.
+    {"NamesGivenFunctionsInTurn",
+     {{"lib/turn.js",
+       "function run(x) {\n"
+       "  let a = function first() {};\n"
+       "  let b = a;\n"
+       "  a();\n"
+       "  b = function second() {};\n"
+       "  a = b;\n"
+       "  a();\n"
+       "  let c = 1;\n"
+       "  if (x) c = a;\n"
+       "  c();\n"
+       "}\n"}},
+     {},
+     "lib/turn.js:run -> lib/turn.js:run.a CALLS direct\n"
+     "lib/turn.js:run -> lib/turn.js:run.second CALLS direct\n",
+     "lib/turn.js:10:3: c\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -277,6 +277,45 @@ class Collector {
     }
   }
 
+  // What assigning v gives a plain name, as a call target: "#qual" for a function defined here,
+  // a name, or "?" for anything else (or a value that depends on where it runs).
+  std::string valueOf(TSNode v, const std::string& scope) const {
+    v = unwrap(v);
+    if (ts_node_is_null(v)) return "?";
+    if (isFunctionValue(v)) {
+      TSNode own = field(v, "name");
+      return ts_node_is_null(own) ? "?" : "#" + qual(scope, text(own));
+    }
+    if (type(v) != "identifier") return "?";
+    auto it = assigned_.find({scope, text(v)});
+    if (it == assigned_.end()) return text(v);
+    return it->second.back().straight ? it->second.back().value : "?";
+  }
+  // Keeps what name is given at node; straight when node is a statement of the body of the
+  // function (or the file) itself, so that it runs once and in order, and so does every value
+  // the name was given before.
+  void assigned(const std::string& scope, const std::string& name, std::string value, TSNode node) {
+    TSNode statement = ts_node_parent(node);
+    std::string_view st = type(statement);
+    if (st == "lexical_declaration" || st == "variable_declaration" ||
+        st == "expression_statement") {
+      statement = ts_node_parent(statement);
+    }
+    bool straight = false;
+    if (!ts_node_is_null(statement)) {
+      std::string_view bt = type(statement);
+      TSNode owner = ts_node_parent(statement);
+      straight =
+          bt == "program" ||
+          (bt == "statement_block" && !ts_node_is_null(owner) &&
+           (isFunctionValue(owner) || type(owner) == "function_declaration" ||
+            type(owner) == "generator_function_declaration" || type(owner) == "method_definition"));
+    }
+    std::vector<Assigned>& list = assigned_[{scope, name}];
+    straight = straight && (list.empty() || list.back().straight);
+    list.push_back({std::move(value), straight});
+  }
+
   // What a computed member's key may be: 'k for a constant (or each branch of a ?: of them, or
   // each string of an array of them indexed), *p for a constant p and more, a plain name for a
   // parameter (the strings the calls pass there); empty when anything.
@@ -840,6 +879,7 @@ class Collector {
     }
     std::string n = text(name);
     std::string q = qual(scope, n);
+    assigned(scope, n, isFunctionValue(value) ? "#" + q : valueOf(value, scope), node);
     if (boundClosure(value, q, scope, cls, depth)) return;
     if (isFunctionValue(value)) {
       function(value, q, "", "function", cls, depth);
@@ -987,6 +1027,8 @@ class Collector {
       }
       destructuredAliases(field(node, "left"), chainOf(right), scope);
     }
+    if (type(field(node, "left")) == "identifier")
+      assigned(scope, left, valueOf(right, scope), node);
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class")) {
       out_.reassigned.push_back(left);
@@ -1115,6 +1157,17 @@ class Collector {
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
+      // a = b; a(): the function a holds there, where each value it was given is a statement
+      // of the function's own body (code that runs once, in order).
+      if (kind == TsCallKind::kName) {
+        auto it = assigned_.find({scope, chain});
+        if (it != assigned_.end() && it->second.back().straight) {
+          const std::string& v = it->second.back().value;
+          if (!v.empty() && v != "?" && v != chain && (v[0] == '#' || it->second.size() >= 2)) {
+            out_.calls.back().target = v;
+          }
+        }
+      }
       if (!chain.empty()) {
         out_.calls.back().args = argumentChains(args);
         argumentPaths(args, out_.calls.back().argPaths);
@@ -1657,6 +1710,11 @@ class Collector {
 
   int anonymous_ = 0;  // anonymous functions around the walk's position
   std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
+  struct Assigned {
+    std::string value;  // as valueOf gives it
+    bool straight = false;
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<Assigned>> assigned_;
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};

@@ -954,6 +954,13 @@ class TypeScriptFrontEnd final : public FrontEnd {
   Entity resolveChain(std::size_t file, const std::string& scope, const std::string& chain,
                       int depth) const {
     if (depth > kMaxHops || chain.empty()) return {};
+    if (chain[0] == '#') {  // a definition of this file by its qual
+      auto it = index_[file].defs.find(chain.substr(1));
+      if (it == index_[file].defs.end()) return {};
+      const std::string& kind = files_[file]->definitions[it->second].kind;
+      return {kind == "class" || kind == "interface" ? Entity::kClass : Entity::kFunction, file,
+              it->first};
+    }
     std::size_t dot = chain.find('.');
     std::string first = chain.substr(0, dot);
     Entity e;
