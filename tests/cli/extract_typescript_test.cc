@@ -260,8 +260,8 @@ const ProjectCase kProjects[] = {
      "src/Cart.tsx:App -> src/Cart.tsx:CartView CALLS jsx\n"
      "src/Cart.tsx:App -> src/Cart.tsx:tick REFERENCES\n"
      "src/Cart.tsx:App -> src/hooks/useCart.ts:useCart CALLS import\n"
+     "src/Cart.tsx:App.onClick -> src/hooks/useCart.ts:useCart CALLS inferred\n"
      "src/server.js -> src/server.js:handler REFERENCES\n",
-     "src/Cart.tsx:5:25: cart.clear\n"
      "src/Cart.tsx:6:3: setTimeout\n"
      "src/server.js:2:13: express\n"
      "src/server.js:4:1: app.get\n"},
@@ -542,7 +542,8 @@ const ProjectCase kProjects[] = {
      "lib/setup.js:4:3: options.missing\n"},
     // ops[k]() with a key no constant spells: each function member of ops, dynamic; only those
     // the key may name where every value it can have is known (a constant or ?: of them, an
-    // element of an array of strings, the strings the calls pass to a parameter).
+    // element of an array of strings, the strings the calls pass to a parameter), and no longer
+    // dynamic where that leaves one.
     {"ComputedMembers",
      {{"lib/ops.js",
        "const ops = { add() {}, sub() {}, size: 3 };\n"
@@ -559,11 +560,11 @@ const ProjectCase kProjects[] = {
      {},
      "lib/ops.js -> lib/ops.js:pick CALLS direct\n"
      "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
-     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed\n"
      "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
      "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
      "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
-     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed\n"
      "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
      "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n",
      "lib/ops.js:9:3: missing[name]\n"},
@@ -607,6 +608,35 @@ const ProjectCase kProjects[] = {
      "lib/turn.js:run -> lib/turn.js:run.a CALLS direct\n"
      "lib/turn.js:run -> lib/turn.js:run.second CALLS direct\n",
      "lib/turn.js:10:3: c\n"},
+    // Closures in the object literal or the array a function returns are part of it: a call of
+    // one through what the call gave (a name, an index, a destructured place) reaches it.
+    {"ReturnedClosures",
+     {{"lib/ret.js",
+       "function make() {\n"
+       "  return { start() {}, stop: () => {}, name: 'x' };\n"
+       "}\n"
+       "function pair() { return [() => 1, () => 2]; }\n"
+       "function main(i) {\n"
+       "  const m = make();\n"
+       "  m.start();\n"
+       "  m.stop();\n"
+       "  m.name();\n"
+       "  const p = pair();\n"
+       "  p[0]();\n"
+       "  p[i]();\n"
+       "  const [, second] = pair();\n"
+       "  second();\n"
+       "}\n"}},
+     {},
+     "lib/ret.js:main -> lib/ret.js:make CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS computed\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS computed dynamic\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n",
+     "lib/ret.js:9:3: m.name\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

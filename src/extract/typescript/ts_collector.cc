@@ -326,6 +326,8 @@ class Collector {
     std::string_view t = type(n);
     if (std::string k = constantKey(n); !k.empty()) {
       out.push_back("'" + k);
+    } else if (t == "number") {
+      out.push_back("'" + text(n));
     } else if (t == "ternary_expression") {
       out = computedKeys(field(n, "consequence"), scope);
       std::vector<std::string> other = computedKeys(field(n, "alternative"), scope);
@@ -974,7 +976,20 @@ class Collector {
 
   // const { load, save: store } = api: load stands for api.load, store for api.save.
   void destructuredAliases(TSNode pattern, const std::string& chain, const std::string& scope) {
-    if (chain.empty() || chain.rfind("this", 0) == 0 || type(pattern) != "object_pattern") return;
+    if (chain.empty() || chain.rfind("this", 0) == 0) return;
+    if (type(pattern) == "array_pattern") {  // const [, b] = f(): b is what f returns at 1
+      std::size_t index = 0;
+      for (std::uint32_t i = 0; i < ts_node_child_count(pattern); ++i) {
+        TSNode p = ts_node_child(pattern, i);
+        if (type(p) == ",") {
+          ++index;
+        } else if (type(p) == "identifier") {
+          out_.aliases[qual(scope, text(p))] = chain + "." + std::to_string(index);
+        }
+      }
+      return;
+    }
+    if (type(pattern) != "object_pattern") return;
     ForEachNamedChild(pattern, [&](TSNode p) {
       std::string_view t = type(p);
       if (t == "shorthand_property_identifier_pattern") {

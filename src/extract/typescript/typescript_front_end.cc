@@ -384,11 +384,23 @@ class TypeScriptFrontEnd final : public FrontEnd {
       ++result.callSites;
       std::string via;
       Entity e;
-      // handlers[i](): each function member of the object literal handlers, as it may be any.
+      // handlers[i](): each function member of the object literal handlers, as it may be any;
+      // qoute[0]() of what a function returns: each of its members that is a function.
       if (c.kind == TsCallKind::kComputed) {
         Entity o = resolveCall(self, c.scope, c.target, via);
-        std::vector<std::string> members;
-        if (o.kind == Entity::kObject) members = functionMembers(o.file, o.qual);
+        std::vector<std::pair<std::string, Entity>> members;  // key -> function
+        if (o.kind == Entity::kObject) {
+          for (std::string& m : functionMembers(o.file, o.qual)) {
+            std::string key = m.substr(m.rfind('.') + 1);
+            members.emplace_back(std::move(key), Entity{Entity::kFunction, o.file, std::move(m)});
+          }
+        } else if (o.kind == Entity::kReturned) {
+          const TsDefinition& d = files_[o.file]->definitions[index_[o.file].defs.at(o.qual)];
+          for (const auto& member : d.returnMembers) {
+            Entity m = memberOf(o, member.first, 0);
+            if (m.kind == Entity::kFunction) members.emplace_back(member.first, std::move(m));
+          }
+        }
         // Only the members the key may name, where every key it may be is known.
         std::set<std::string> keys, prefixes;
         for (const std::string& k : c.args) {
@@ -409,13 +421,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
           keys.insert(f->second.begin(), f->second.end());
         }
         if (!keys.empty() || !prefixes.empty()) {
-          std::vector<std::string> named;
-          for (const std::string& m : members) {
-            std::string name = m.substr(m.rfind('.') + 1);
+          std::vector<std::pair<std::string, Entity>> named;
+          for (const auto& m : members) {
             bool prefixed = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& p) {
-              return name.compare(0, p.size(), p) == 0;
+              return m.first.compare(0, p.size(), p) == 0;
             });
-            if (keys.count(name) != 0 || prefixed) named.push_back(m);
+            if (keys.count(m.first) != 0 || prefixed) named.push_back(m);
           }
           if (!named.empty()) members = std::move(named);
         }
@@ -424,8 +435,11 @@ class TypeScriptFrontEnd final : public FrontEnd {
           continue;
         }
         ++result.resolvedCalls;
-        for (const std::string& m : members) {
-          edge(source, paths_[o.file] + ":" + m, EdgeKind::kCalls, c.line, c.column, true,
+        bool dynamic = members.size() > 1 || keys.empty() || !prefixes.empty();
+        std::set<std::pair<std::size_t, std::string>> reached;
+        for (const auto& [key, m] : members) {
+          if (!reached.emplace(m.file, m.qual).second) continue;
+          edge(source, paths_[m.file] + ":" + m.qual, EdgeKind::kCalls, c.line, c.column, dynamic,
                "computed");
         }
         continue;
@@ -885,7 +899,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (f.kind != Entity::kFunction) return {};
     const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
     for (const auto& [k, chain] : d.returnMembers) {
-      if (k == key) return resolveChain(f.file, f.qual, chain, depth + 1);
+      if (k == key) {
+        if (chain == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
+        return resolveChain(f.file, f.qual, chain, depth + 1);
+      }
     }
     return {};
   }
@@ -924,7 +941,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
       case Entity::kReturned: {
         const TsDefinition& d = files_[e.file]->definitions[index_[e.file].defs.at(e.qual)];
         for (const auto& [k, chain] : d.returnMembers) {
-          if (k == name) return resolveChain(e.file, e.qual, chain, depth + 1);
+          if (k != name) continue;
+          // A closure written in place is part of the function that returns it.
+          if (chain == kReturnedClosure) return {Entity::kFunction, e.file, e.qual};
+          return resolveChain(e.file, e.qual, chain, depth + 1);
         }
         return {};
       }
