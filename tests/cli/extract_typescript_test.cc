@@ -260,8 +260,8 @@ const ProjectCase kProjects[] = {
      "src/Cart.tsx:App -> src/Cart.tsx:CartView CALLS jsx\n"
      "src/Cart.tsx:App -> src/Cart.tsx:tick REFERENCES\n"
      "src/Cart.tsx:App -> src/hooks/useCart.ts:useCart CALLS import\n"
+     "src/Cart.tsx:App.onClick -> src/hooks/useCart.ts:useCart CALLS inferred\n"
      "src/server.js -> src/server.js:handler REFERENCES\n",
-     "src/Cart.tsx:5:25: cart.clear\n"
      "src/Cart.tsx:6:3: setTimeout\n"
      "src/server.js:2:13: express\n"
      "src/server.js:4:1: app.get\n"},
@@ -390,6 +390,7 @@ const ProjectCase kProjects[] = {
        "}\n"}},
      {},
      "lib/make.js:main -> lib/make.js:api.load CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:api.load CALLS computed dynamic\n"
      "lib/make.js:main -> lib/make.js:api.save CALLS direct\n"
      "lib/make.js:main -> lib/make.js:api.save CALLS inferred\n"
      "lib/make.js:main -> lib/make.js:makeCounter CALLS direct\n"
@@ -398,7 +399,6 @@ const ProjectCase kProjects[] = {
      "lib/make.js:main -> lib/make.js:outer CALLS direct\n"
      "lib/make.js:main -> lib/make.js:outer.inner CALLS returned\n"
      "lib/make.js:main -> lib/make.js:tools CALLS direct\n",
-     "lib/make.js:14:3: api[\"lo\" + k]\n"
      "lib/make.js:22:3: again\n"},
     // new F() of a constructor function has the members F.prototype was given; a closure
     // passed to a parameter that is called runs as part of the function around it; f.bind(o)
@@ -540,6 +540,103 @@ const ProjectCase kProjects[] = {
      "lib/setup.js:setup -> lib/setup.js:main CALLS argument\n"
      "lib/setup.js:setup -> lib/setup.js:ready CALLS argument\n",
      "lib/setup.js:4:3: options.missing\n"},
+    // ops[k]() with a key no constant spells: each function member of ops, dynamic; only those
+    // the key may name where every value it can have is known (a constant or ?: of them, an
+    // element of an array of strings, the strings the calls pass to a parameter), and no longer
+    // dynamic where that leaves one.
+    {"ComputedMembers",
+     {{"lib/ops.js",
+       "const ops = { add() {}, sub() {}, size: 3 };\n"
+       "const names = ['add', 'sub'];\n"
+       "function pick(flag, name) {\n"
+       "  ops[flag ? 'add' : 'sub']();\n"
+       "  ops[names[0]]();\n"
+       "  ops[name]();\n"
+       "  for (const k in ops) ops[k]();\n"
+       "  ops[flag]();\n"
+       "  missing[name]();\n"
+       "}\n"
+       "pick(true, 'sub');\n"}},
+     {},
+     "lib/ops.js -> lib/ops.js:pick CALLS direct\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n",
+     "lib/ops.js:9:3: missing[name]\n"},
+    // Function.prototype.apply.call(f, ...) is a call of f; Function.prototype.bind.call(f, o)
+    // stands for f as f.bind(o) does.
+    {"FunctionPrototypeCalls",
+     {{"lib/fp.js",
+       "function f() {}\n"
+       "function main(o) {\n"
+       "  Function.prototype.apply.call(f, o, []);\n"
+       "  Function.prototype.call.call(f, o);\n"
+       "  const g = Function.prototype.bind.call(f, o);\n"
+       "  g();\n"
+       "  Function.prototype.call.call(o, o);\n"
+       "}\n"}},
+     {},
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n",
+     "lib/fp.js:5:13: Function.prototype.bind.call\n"
+     "lib/fp.js:7:3: Function.prototype.call.call\n"},
+    // a = b; a(): a name given functions in turn by statements of the function's own body holds
+    // the last one given before the call; one given a value in a branch holds none for sure.
+    {"NamesGivenFunctionsInTurn",
+     {{"lib/turn.js",
+       "function run(x) {\n"
+       "  let a = function first() {};\n"
+       "  let b = a;\n"
+       "  a();\n"
+       "  b = function second() {};\n"
+       "  a = b;\n"
+       "  a();\n"
+       "  let c = 1;\n"
+       "  if (x) c = a;\n"
+       "  c();\n"
+       "}\n"}},
+     {},
+     "lib/turn.js:run -> lib/turn.js:run.a CALLS direct\n"
+     "lib/turn.js:run -> lib/turn.js:run.second CALLS direct\n",
+     "lib/turn.js:10:3: c\n"},
+    // Closures in the object literal or the array a function returns are part of it: a call of
+    // one through what the call gave (a name, an index, a destructured place) reaches it.
+    {"ReturnedClosures",
+     {{"lib/ret.js",
+       "function make() {\n"
+       "  return { start() {}, stop: () => {}, name: 'x' };\n"
+       "}\n"
+       "function pair() { return [() => 1, () => 2]; }\n"
+       "function main(i) {\n"
+       "  const m = make();\n"
+       "  m.start();\n"
+       "  m.stop();\n"
+       "  m.name();\n"
+       "  const p = pair();\n"
+       "  p[0]();\n"
+       "  p[i]();\n"
+       "  const [, second] = pair();\n"
+       "  second();\n"
+       "}\n"}},
+     {},
+     "lib/ret.js:main -> lib/ret.js:make CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS computed\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS computed dynamic\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n",
+     "lib/ret.js:9:3: m.name\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -282,6 +282,86 @@ class Collector {
     }
   }
 
+  // What assigning v gives a plain name, as a call target: "#qual" for a function defined here,
+  // a name, or "?" for anything else (or a value that depends on where it runs).
+  std::string valueOf(TSNode v, const std::string& scope) const {
+    v = unwrap(v);
+    if (ts_node_is_null(v)) return "?";
+    if (isFunctionValue(v)) {
+      TSNode own = field(v, "name");
+      return ts_node_is_null(own) ? "?" : "#" + qual(scope, text(own));
+    }
+    if (type(v) != "identifier") return "?";
+    auto it = assigned_.find({scope, text(v)});
+    if (it == assigned_.end()) return text(v);
+    return it->second.back().straight ? it->second.back().value : "?";
+  }
+  // Keeps what name is given at node; straight when node is a statement of the body of the
+  // function (or the file) itself, so that it runs once and in order, and so does every value
+  // the name was given before.
+  void assigned(const std::string& scope, const std::string& name, std::string value, TSNode node) {
+    TSNode statement = ts_node_parent(node);
+    std::string_view st = type(statement);
+    if (st == "lexical_declaration" || st == "variable_declaration" ||
+        st == "expression_statement") {
+      statement = ts_node_parent(statement);
+    }
+    bool straight = false;
+    if (!ts_node_is_null(statement)) {
+      std::string_view bt = type(statement);
+      TSNode owner = ts_node_parent(statement);
+      straight =
+          bt == "program" ||
+          (bt == "statement_block" && !ts_node_is_null(owner) &&
+           (isFunctionValue(owner) || type(owner) == "function_declaration" ||
+            type(owner) == "generator_function_declaration" || type(owner) == "method_definition"));
+    }
+    std::vector<Assigned>& list = assigned_[{scope, name}];
+    straight = straight && (list.empty() || list.back().straight);
+    list.push_back({std::move(value), straight});
+  }
+
+  // What a computed member's key may be: 'k for a constant (or each branch of a ?: of them, or
+  // each string of an array of them indexed), *p for a constant p and more, a plain name for a
+  // parameter (the strings the calls pass there); empty when anything.
+  std::vector<std::string> computedKeys(TSNode n, const std::string& scope) const {
+    n = unwrap(n);
+    std::vector<std::string> out;
+    if (ts_node_is_null(n)) return out;
+    std::string_view t = type(n);
+    if (std::string k = constantKey(n); !k.empty()) {
+      out.push_back("'" + k);
+    } else if (t == "number") {
+      out.push_back("'" + text(n));
+    } else if (t == "ternary_expression") {
+      out = computedKeys(field(n, "consequence"), scope);
+      std::vector<std::string> other = computedKeys(field(n, "alternative"), scope);
+      if (out.empty() || other.empty()) return {};
+      out.insert(out.end(), other.begin(), other.end());
+    } else if (t == "identifier") {
+      out.push_back(text(n));
+    } else if (t == "binary_expression" && type(field(n, "operator")) == "+") {
+      // "on" + name: a key that starts so.
+      std::string prefix = constantKey(field(n, "left"));
+      if (!prefix.empty()) out.push_back("*" + prefix);
+    } else if (t == "subscript_expression" && type(field(n, "object")) == "identifier") {
+      std::string name = text(field(n, "object"));
+      for (std::string sc = scope;;
+           sc = sc.substr(0, sc.rfind('.') == std::string::npos ? 0 : sc.rfind('.'))) {
+        if (auto it = stringArrays_.find(qual(sc, name)); it != stringArrays_.end()) {
+          std::string index = constantKey(field(n, "index"));
+          if (type(field(n, "index")) == "number") index = text(field(n, "index"));
+          for (std::size_t i = 0; i < it->second.size(); ++i) {
+            if (index.empty() || index == std::to_string(i)) out.push_back("'" + it->second[i]);
+          }
+          break;
+        }
+        if (sc.empty()) break;
+      }
+    }
+    return out;
+  }
+
   // The arguments that are names or chains, by position; empty when none is.
   std::vector<std::string> argumentChains(TSNode list) const {
     std::vector<std::string> out;
@@ -292,6 +372,8 @@ class Collector {
       std::string_view t = type(arg);
       if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
         out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
+      } else if (t == "string" && !stringValue(arg).empty()) {
+        out.push_back("'" + stringValue(arg));  // a key a computed member may be given
       } else {
         out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
       }
@@ -763,6 +845,17 @@ class Collector {
         type(name) == "identifier") {
       globalNames_.insert(text(name));
     }
+    // const keys = ["a", "b"]: what keys[i] may give, as a computed member's key.
+    if (!ts_node_is_null(value) && type(value) == "array" && type(name) == "identifier") {
+      std::vector<std::string> strings;
+      bool all = true;
+      ForEachNamedChild(value, [&](TSNode element) {
+        std::string k = constantKey(element);
+        all = all && !k.empty();
+        strings.push_back(std::move(k));
+      });
+      if (all && !strings.empty()) stringArrays_[qual(scope, text(name))] = std::move(strings);
+    }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
         text(field(value, "function")) == "require") {
@@ -798,6 +891,7 @@ class Collector {
     }
     std::string n = text(name);
     std::string q = qual(scope, n);
+    assigned(scope, n, isFunctionValue(value) ? "#" + q : valueOf(value, scope), node);
     if (boundClosure(value, q, scope, cls, depth)) return;
     if (factoryClass(value, q, scope, cls, depth)) return;
     if (auto named = factoryLiterals_.find(n); named != factoryLiterals_.end() && scope.empty() &&
@@ -838,7 +932,10 @@ class Collector {
       std::string callee = chainOf(field(value, "function"));
       TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
       std::string bound;
-      if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
+      if ((callee == "Function.prototype.bind.call" || callee == "Function.prototype.bind.apply") &&
+          !ts_node_is_null(first) && type(first) == "identifier") {
+        bound = text(first);  // Function.prototype.bind.call(f, o): f.bind(o)
+      } else if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
         bound = callee.substr(0, callee.size() - 5);
       } else if (callee == "Object.create" && !ts_node_is_null(first) &&
                  type(first) == "identifier") {
@@ -895,7 +992,20 @@ class Collector {
 
   // const { load, save: store } = api: load stands for api.load, store for api.save.
   void destructuredAliases(TSNode pattern, const std::string& chain, const std::string& scope) {
-    if (chain.empty() || chain.rfind("this", 0) == 0 || type(pattern) != "object_pattern") return;
+    if (chain.empty() || chain.rfind("this", 0) == 0) return;
+    if (type(pattern) == "array_pattern") {  // const [, b] = f(): b is what f returns at 1
+      std::size_t index = 0;
+      for (std::uint32_t i = 0; i < ts_node_child_count(pattern); ++i) {
+        TSNode p = ts_node_child(pattern, i);
+        if (type(p) == ",") {
+          ++index;
+        } else if (type(p) == "identifier") {
+          out_.aliases[qual(scope, text(p))] = chain + "." + std::to_string(index);
+        }
+      }
+      return;
+    }
+    if (type(pattern) != "object_pattern") return;
     ForEachNamedChild(pattern, [&](TSNode p) {
       std::string_view t = type(p);
       if (t == "shorthand_property_identifier_pattern") {
@@ -948,6 +1058,8 @@ class Collector {
       }
       destructuredAliases(field(node, "left"), chainOf(right), scope);
     }
+    if (type(field(node, "left")) == "identifier")
+      assigned(scope, left, valueOf(right, scope), node);
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left) &&
         namespaceOf(right).empty()) {
@@ -1077,10 +1189,31 @@ class Collector {
       Walk(callee, scope, cls, depth + 1);
     } else {
       std::string chain = chainOf(callee);
+      // handlers[i](), ops[name](): one of the members of handlers.
+      if (chain.empty() && !ts_node_is_null(callee) && type(callee) == "subscript_expression" &&
+          !chainOf(field(callee, "object")).empty()) {
+        addCall(node, scope, TsCallKind::kComputed, chainOf(field(callee, "object")), fn);
+        out_.calls.back().args = computedKeys(field(callee, "index"), scope);
+        Walk(field(callee, "index"), scope, cls, depth + 1);
+        references(args, scope);
+        walkChildren(args, scope, cls, depth);
+        return;
+      }
       TsCallKind kind = chain.empty()                          ? TsCallKind::kOther
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
+      // a = b; a(): the function a holds there, where each value it was given is a statement
+      // of the function's own body (code that runs once, in order).
+      if (kind == TsCallKind::kName) {
+        auto it = assigned_.find({scope, chain});
+        if (it != assigned_.end() && it->second.back().straight) {
+          const std::string& v = it->second.back().value;
+          if (!v.empty() && v != "?" && v != chain && (v[0] == '#' || it->second.size() >= 2)) {
+            out_.calls.back().target = v;
+          }
+        }
+      }
       if (!chain.empty()) {
         out_.calls.back().args = argumentChains(args);
         argumentPaths(args, out_.calls.back().argPaths);
@@ -2132,6 +2265,12 @@ class Collector {
   Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
   std::map<std::string, std::string> namespaceParams_;  // a closure's parameter -> namespace
   TSNode chainFrom_{}, chainEnd_{};  // the link of a = b = c the walk meets next, and c
+  std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
+  struct Assigned {
+    std::string value;  // as valueOf gives it
+    bool straight = false;
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<Assigned>> assigned_;
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};

@@ -64,9 +64,25 @@ TsReturned shapeOf(TSNode value, std::string_view text) {
       if (mt == "shorthand_property_identifier") {
         out.members.emplace_back(textOf(m, text), textOf(m, text));
       } else if (mt == "pair" && typeOf(fieldOf(m, "key")) == "property_identifier") {
-        std::string chain = plainChain(unwrap(fieldOf(m, "value")), text);
+        TSNode v = unwrap(fieldOf(m, "value"));
+        std::string chain = isClosure(v) ? std::string(kReturnedClosure) : plainChain(v, text);
         if (!chain.empty()) out.members.emplace_back(textOf(fieldOf(m, "key"), text), chain);
+      } else if (mt == "method_definition" && typeOf(fieldOf(m, "name")) == "property_identifier" &&
+                 ts_node_child_count(m) > 0 && typeOf(ts_node_child(m, 0)) != "get" &&
+                 typeOf(ts_node_child(m, 0)) != "set") {
+        // { clear() {} }: a closure, part of the function that returns it.
+        out.members.emplace_back(textOf(fieldOf(m, "name"), text), kReturnedClosure);
       }
+    });
+  } else if (t == "array") {
+    // [f, () => {}]: by index.
+    std::size_t index = 0;
+    ForEachNamedChild(value, [&](TSNode m) {
+      if (typeOf(m) == "comment") return;
+      TSNode v = unwrap(m);
+      std::string chain = isClosure(v) ? std::string(kReturnedClosure) : plainChain(v, text);
+      if (!chain.empty()) out.members.emplace_back(std::to_string(index), chain);
+      ++index;
     });
   } else if (t == "identifier") {
     out.function = textOf(value, text);

@@ -83,6 +83,7 @@ enum class TsCallKind : std::uint8_t {
   kReference,  // a function passed as a value (not a call site)
   kResult,     // f()(), a.b()(): a call of what the call of the target returns
   kAccess,     // a.b read or written: a call only where b is a getter or a setter
+  kComputed,   // a[k]() with a key no constant gives: target is a, any function member of it
 };
 
 struct TsCall {

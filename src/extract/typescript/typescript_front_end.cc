@@ -184,6 +184,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
     flows_.clear();
+    keyFlows_.clear();
     patternFlows_.clear();
     objectArgs_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -198,6 +199,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
             files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
         for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
           if (c.args[k].empty() || params[k].empty()) continue;
+          if (c.args[k][0] == '\'') {  // a string: a key the parameter may give
+            keyFlows_[{callee.file, callee.qual, k}].insert(c.args[k].substr(1));
+            continue;
+          }
           // A closure passed in place runs as part of the function around the call.
           if (c.args[k] == kReturnedClosure) {
             if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
@@ -398,6 +403,66 @@ class TypeScriptFrontEnd final : public FrontEnd {
       ++result.callSites;
       std::string via;
       Entity e;
+      // handlers[i](): each function member of the object literal handlers, as it may be any;
+      // qoute[0]() of what a function returns: each of its members that is a function.
+      if (c.kind == TsCallKind::kComputed) {
+        Entity o = resolveCall(self, c.scope, c.target, via);
+        std::vector<std::pair<std::string, Entity>> members;  // key -> function
+        if (o.kind == Entity::kObject) {
+          for (std::string& m : functionMembers(o.file, o.qual)) {
+            std::string key = m.substr(m.rfind('.') + 1);
+            members.emplace_back(std::move(key), Entity{Entity::kFunction, o.file, std::move(m)});
+          }
+        } else if (o.kind == Entity::kReturned) {
+          const TsDefinition& d = files_[o.file]->definitions[index_[o.file].defs.at(o.qual)];
+          for (const auto& member : d.returnMembers) {
+            Entity m = memberOf(o, member.first, 0);
+            if (m.kind == Entity::kFunction) members.emplace_back(member.first, std::move(m));
+          }
+        }
+        // Only the members the key may name, where every key it may be is known.
+        std::set<std::string> keys, prefixes;
+        for (const std::string& k : c.args) {
+          if (k[0] == '\'') {
+            keys.insert(k.substr(1));
+            continue;
+          }
+          if (k[0] == '*') {
+            prefixes.insert(k.substr(1));
+            continue;
+          }
+          auto f = keyFlows_.find(parameterOf(self, c.scope, k));
+          if (f == keyFlows_.end()) {
+            keys.clear();
+            prefixes.clear();
+            break;
+          }
+          keys.insert(f->second.begin(), f->second.end());
+        }
+        if (!keys.empty() || !prefixes.empty()) {
+          std::vector<std::pair<std::string, Entity>> named;
+          for (const auto& m : members) {
+            bool prefixed = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& p) {
+              return m.first.compare(0, p.size(), p) == 0;
+            });
+            if (keys.count(m.first) != 0 || prefixed) named.push_back(m);
+          }
+          if (!named.empty()) members = std::move(named);
+        }
+        if (members.empty()) {
+          result.unresolved.push_back({c.line, c.column, c.text});
+          continue;
+        }
+        ++result.resolvedCalls;
+        bool dynamic = members.size() > 1 || keys.empty() || !prefixes.empty();
+        std::set<std::pair<std::size_t, std::string>> reached;
+        for (const auto& [key, m] : members) {
+          if (!reached.emplace(m.file, m.qual).second) continue;
+          edge(source, paths_[m.file] + ":" + m.qual, EdgeKind::kCalls, c.line, c.column, dynamic,
+               "computed");
+        }
+        continue;
+      }
       if (c.kind == TsCallKind::kName || c.kind == TsCallKind::kMember) {
         e = resolveCall(self, c.scope, c.target, via);
         // f.call(this, x), f.apply(this, args): a call of f.
@@ -407,6 +472,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
           called = called.substr(0, called.rfind('.'));
           Entity f = resolveCall(self, c.scope, called, via);
           if (f.kind == Entity::kFunction) e = f;
+          // Function.prototype.apply.call(f, this, args): a call of f.
+          if ((called == "Function.prototype.call" || called == "Function.prototype.apply") &&
+              !c.args.empty() && !c.args[0].empty() && c.args[0][0] != '\'') {
+            f = resolveCall(self, c.scope, c.args[0], via);
+            if (f.kind == Entity::kFunction) e = f;
+          }
         }
         if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
           const std::set<std::pair<std::size_t, std::string>>* passed = nullptr;
@@ -930,7 +1001,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (f.kind != Entity::kFunction) return {};
     const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
     for (const auto& [k, chain] : d.returnMembers) {
-      if (k == key) return resolveChain(f.file, f.qual, chain, depth + 1);
+      if (k == key) {
+        if (chain == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
+        return resolveChain(f.file, f.qual, chain, depth + 1);
+      }
     }
     return {};
   }
@@ -982,7 +1056,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
       case Entity::kReturned: {
         const TsDefinition& d = files_[e.file]->definitions[index_[e.file].defs.at(e.qual)];
         for (const auto& [k, chain] : d.returnMembers) {
-          if (k == name) return resolveChain(e.file, e.qual, chain, depth + 1);
+          if (k != name) continue;
+          // A closure written in place is part of the function that returns it.
+          if (chain == kReturnedClosure) return {Entity::kFunction, e.file, e.qual};
+          return resolveChain(e.file, e.qual, chain, depth + 1);
         }
         return {};
       }
@@ -991,10 +1068,34 @@ class TypeScriptFrontEnd final : public FrontEnd {
     }
   }
 
+  // The functions defined as members of object `qual` of a file, by qual.
+  std::vector<std::string> functionMembers(std::size_t file, const std::string& qual) const {
+    std::vector<std::string> out;
+    const FileIndex& x = index_[file];
+    std::string prefix = qual + ".";
+    for (auto it = x.defs.lower_bound(prefix);
+         it != x.defs.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+      const TsDefinition& d = files_[file]->definitions[it->second];
+      if (it->first.find('.', prefix.size()) == std::string::npos &&
+          (d.kind == "function" || d.kind == "method") &&
+          accessors_.count({file, it->first}) == 0) {
+        out.push_back(it->first);
+      }
+    }
+    return out;
+  }
+
   // "a.b.c" as seen from `scope`: the first name, then each member.
   Entity resolveChain(std::size_t file, const std::string& scope, const std::string& chain,
                       int depth) const {
     if (depth > kMaxHops || chain.empty()) return {};
+    if (chain[0] == '#') {  // a definition of this file by its qual
+      auto it = index_[file].defs.find(chain.substr(1));
+      if (it == index_[file].defs.end()) return {};
+      const std::string& kind = files_[file]->definitions[it->second].kind;
+      return {kind == "class" || kind == "interface" ? Entity::kClass : Entity::kFunction, file,
+              it->first};
+    }
     std::size_t dot = chain.find('.');
     std::string first = chain.substr(0, dot);
     Entity e;
@@ -1083,6 +1184,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
+  // (file, definition, parameter position) -> the strings passed there.
+  std::map<std::tuple<std::size_t, std::string, std::size_t>, std::set<std::string>> keyFlows_;
   // (file, definition, parameter position) -> the object literals passed there.
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
