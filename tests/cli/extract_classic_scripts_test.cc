@@ -633,6 +633,45 @@ const ScriptCase kCases[] = {
      "js/shapes.js:11:1: Circle.addMethods\n"
      "js/views.js:1:16: Backbone.View.extend\n"
      "js/views.js:5:18: ListView.extend\n"},
+    // xs[i].m() reaches m of each class the elements of xs are made from (xs[i] = new C(),
+    // xs.push(new C()), xs = [new C()]; this.xs[i] of a class's field), marked dynamic when
+    // several have it; an element of any other value, or of an array never filled, is unknown.
+    {"ElementsOfKnownClasses",
+     {{"js/actors.js",
+       "function Ghost() {}\n"
+       "Ghost.prototype.move = function () {};\n"
+       "function Pacman() {}\n"
+       "Pacman.prototype.move = function () {};\n"
+       "Pacman.prototype.eat = function () {};\n"
+       "var game = {};\n"
+       "game.actors = [];\n"
+       "game.start = function () {\n"
+       "  game.actors[0] = new Ghost();\n"
+       "  game.actors.push(new Pacman());\n"
+       "  for (var i in game.actors) game.actors[i].move();\n"
+       "  for (var k in game.actors) game.actors[k].eat();\n"
+       "  game.others[i].move();\n"
+       "};\n"
+       "game.mixed = [new Ghost(), 1];\n"
+       "game.run = function (j) { game.mixed[j].move(); };\n"},
+      {"js/board.js",
+       "var Board = new Class({\n"
+       "  initialize: function () { this.cells = {}; },\n"
+       "  add: function (k) { this.cells[k] = new Ghost(); },\n"
+       "  step: function (k) { this.cells[k].move(); }\n"
+       "});\n"}},
+     "js/actors.js -> js/actors.js:Ghost CALLS new\n"
+     "js/actors.js:game.start -> js/actors.js:Ghost CALLS new\n"
+     "js/actors.js:game.start -> js/actors.js:Ghost.move CALLS element dynamic\n"
+     "js/actors.js:game.start -> js/actors.js:Pacman CALLS new\n"
+     "js/actors.js:game.start -> js/actors.js:Pacman.eat CALLS element\n"
+     "js/actors.js:game.start -> js/actors.js:Pacman.move CALLS element dynamic\n"
+     "js/board.js:Board.add -> js/actors.js:Ghost CALLS global\n"
+     "js/board.js:Board.step -> js/actors.js:Ghost.move CALLS element\n",
+     "js/actors.js:10:3: game.actors.push\n"
+     "js/actors.js:13:3: game.others[i].move\n"
+     "js/actors.js:16:27: game.mixed[j].move\n"
+     "js/board.js:1:13: Class\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Projects, ClassicScriptsTest, ::testing::ValuesIn(kCases),

@@ -1049,6 +1049,16 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    // xs[i] = new C(), xs = [new C(), ...]: what the elements of xs may be.
+    if (TSNode l = unwrap(field(node, "left"));
+        !ts_node_is_null(l) && type(l) == "subscript_expression" && left.empty()) {
+      element(chainOf(field(l, "object")), right, scope, cls);
+    } else if (!left.empty() && !ts_node_is_null(right) && type(right) == "array") {
+      ForEachNamedChild(right, [&](TSNode e) { element(left, e, scope, cls); });
+    } else if (!left.empty() && !ts_node_is_null(right) &&
+               (type(right) != "object" || ts_node_named_child_count(right) != 0)) {
+      element(left, TSNode{}, scope, cls);  // any other value than {}: anything
+    }
     // ({ load } = api): load stands for api.load, unless it was given a value before.
     if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
       std::vector<std::string> names;
@@ -1179,6 +1189,13 @@ class Collector {
       return;
     }
     if (scriptCall(node, scope, cls, depth)) return;
+    if (elementCall(node, scope, cls, depth)) return;
+    // xs.push(new C()): what the elements of xs may be.
+    if (std::string pushed = chainOf(fn);
+        pushed.size() > 5 && pushed.compare(pushed.size() - 5, 5, ".push") == 0) {
+      ForEachNamedChild(
+          args, [&](TSNode a) { element(pushed.substr(0, pushed.size() - 5), a, scope, cls); });
+    }
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
@@ -1765,6 +1782,58 @@ class Collector {
   // AMD's define() and require([...]), a loader's configuration, and immediately invoked
   // functions; false for any other call (or a define whose dependencies are computed, which
   // stays a call site nothing resolves).
+  // The key of the elements of `chain` seen from `scope` (TsElement); "" when `this` has no
+  // known owner there.
+  std::string elementKey(const std::string& chain, const std::string& scope,
+                         const std::string& cls) const {
+    std::string head = chain.substr(0, chain.find('.'));
+    if (head == "this") {
+      std::string owner = !cls.empty() ? cls : scope;
+      return owner.empty() ? "" : owner + "|" + chain;
+    }
+    std::string where;
+    if (!boundScope(scope, head, where)) where.clear();
+    return where + "|" + chain;
+  }
+
+  // What an element of `chain` is given: the class of `new C()`, else "" (anything).
+  void element(const std::string& chain, TSNode value, const std::string& scope,
+               const std::string& cls) {
+    if (chain.empty()) return;
+    std::string key = elementKey(chain, scope, cls);
+    if (key.empty()) return;
+    value = unwrap(value);
+    std::string made;
+    if (!ts_node_is_null(value) && type(value) == "new_expression") {
+      made = chainOf(field(value, "constructor"));
+    }
+    out_.elements.push_back({std::move(key), scope, std::move(made)});
+  }
+
+  // xs[i].m(...) with a key no constant spells: a call of m on an element of xs.
+  bool elementCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    TSNode fn = unwrap(field(node, "function"));
+    if (ts_node_is_null(fn) || type(fn) != "member_expression") return false;
+    TSNode object = unwrap(field(fn, "object"));
+    TSNode property = field(fn, "property");
+    if (ts_node_is_null(object) || type(object) != "subscript_expression" ||
+        ts_node_is_null(property) || type(property) != "property_identifier" ||
+        !chainOf(object).empty()) {
+      return false;
+    }
+    std::string chain = chainOf(field(object, "object"));
+    if (chain.empty()) return false;
+    std::string key = elementKey(chain, scope, cls);
+    if (key.empty()) return false;
+    TSNode args = field(node, "arguments");
+    addCall(node, scope, TsCallKind::kMember, text(property), fn);
+    out_.calls.back().elements = std::move(key);
+    Walk(field(object, "index"), scope, cls, depth + 1);
+    references(args, scope);
+    walkChildren(args, scope, cls, depth);
+    return true;
+  }
+
   // The class factories of pre-module libraries (the table in classic_scripts.h). A factory
   // call `value` gives the factory's kind, the object literal holding the members (written in
   // place, or a top-level literal of this file named there) and the base class it names.

@@ -98,6 +98,17 @@ struct TsCall {
   // The members of array and object literal arguments written as names, chains or closures:
   // where in the arguments ("0.1", "1.z") -> the name, chain or kReturnedClosure.
   std::vector<std::pair<std::string, std::string>> argPaths = {};
+  // xs[i].m(): the element key of xs (see TsElement), target "m"; empty for other calls.
+  std::string elements = {};
+};
+
+// What an element of an array or a map may hold: `xs[i] = new C()`, `xs.push(new C())`,
+// `xs = [new C()]`, keyed by the chain as written and the scope that binds its first name
+// ("|g.actors", "Game|this.tiles" for a class's field); an empty type for any other value.
+struct TsElement {
+  std::string key;
+  std::string scope;  // where the type is seen from
+  std::string type;   // the class as written, "" when the value is not `new C()`
 };
 
 // A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's
@@ -130,6 +141,7 @@ class TsFile final : public FileSummary {
   std::vector<std::string> reassigned;
   std::vector<TsHidden> hidden;
   std::vector<TsCall> calls;
+  std::vector<TsElement> elements;
   TsScriptFacts script;  // classic scripts' globals, and the names that hide them
   TsAmdFacts amd;
 };

@@ -166,6 +166,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
         }
       }
     }
+    elements_.clear();
     // The class hierarchy: each class's resolved bases (extends, then implements).
     bases_.clear();
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -179,6 +180,33 @@ class TypeScriptFrontEnd final : public FrontEnd {
         };
         for (const std::string& b : c.bases) add(b);
         for (const std::string& b : c.implements) add(b);
+      }
+    }
+    // What elements of arrays and maps hold: each class written, or nothing known.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      for (const TsElement& el : static_cast<const TsFile&>(*files[i]).elements) {
+        auto [it, fresh] = elements_.try_emplace({i, el.key});
+        if (!fresh && it->second.size() == 1 && it->second.front().kind == Entity::kNone) {
+          continue;  // already known to hold anything
+        }
+        Entity made;
+        if (!el.type.empty()) {
+          made = resolveChain(i, el.scope, el.type, 0);
+          if (made.kind == Entity::kNone) made = pageGlobal(i, el.scope, el.type);
+          if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
+            made = {Entity::kObject, made.file, made.qual};
+          } else {
+            made = instanceOf(made);
+          }
+        }
+        if (made.kind == Entity::kNone || made.kind == Entity::kExternal) {
+          it->second.assign(1, Entity{});  // anything: no element's type is known
+          continue;
+        }
+        bool seen = false;
+        for (const Entity& e : it->second)
+          seen = seen || (e.file == made.file && e.qual == made.qual);
+        if (!seen) it->second.push_back(made);
       }
     }
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
@@ -401,6 +429,30 @@ class TypeScriptFrontEnd final : public FrontEnd {
         continue;
       }
       ++result.callSites;
+      // xs[i].m(): m of each class the elements of xs are made from.
+      if (!c.elements.empty()) {
+        std::vector<Entity> targets;
+        if (auto it = elements_.find({self, c.elements}); it != elements_.end()) {
+          for (const Entity& type : it->second) {
+            if (type.kind == Entity::kNone) {
+              targets.clear();
+              break;
+            }
+            Entity m = memberOf(type, c.target, 0);
+            if (m.kind == Entity::kFunction) targets.push_back(m);
+          }
+        }
+        if (targets.empty()) {
+          result.unresolved.push_back({c.line, c.column, c.text});
+          continue;
+        }
+        ++result.resolvedCalls;
+        for (const Entity& t : targets) {
+          edge(source, paths_[t.file] + ":" + t.qual, EdgeKind::kCalls, c.line, c.column,
+               t.dynamic || targets.size() > 1, "element");
+        }
+        continue;
+      }
       std::string via;
       Entity e;
       // handlers[i](): each function member of the object literal handlers, as it may be any;
@@ -1178,6 +1230,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::string, std::size_t> byPath_;
   std::map<std::pair<std::size_t, std::string>, std::vector<std::pair<std::size_t, std::string>>>
       bases_;
+  // (file, element key) -> the instances its elements may be; one kNone entry: anything.
+  std::map<std::pair<std::size_t, std::string>, std::vector<Entity>> elements_;
   // Members scripts add to every function: name -> definitions (file, qual).
   std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> functionMembers_;
   // (file, definition, parameter position) -> the functions passed there.
