@@ -703,7 +703,7 @@ class Collector {
         }
       }
     }
-    out_.classes.push_back(std::move(c));
+    addClass(std::move(c));
     out_.definitions.push_back(
         {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
@@ -711,11 +711,14 @@ class Collector {
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
   }
 
+  // The last class of that qual (a map, so a file of many classes costs no scan per lookup).
   TsClass* classNamed(const std::string& q) {
-    for (auto it = out_.classes.rbegin(); it != out_.classes.rend(); ++it) {
-      if (it->qual == q) return &*it;
-    }
-    return nullptr;
+    auto it = classIndex_.find(q);
+    return it == classIndex_.end() ? nullptr : &out_.classes[it->second];
+  }
+  void addClass(TsClass c) {
+    classIndex_[c.qual] = out_.classes.size();
+    out_.classes.push_back(std::move(c));
   }
 
   void classMember(TSNode member, const std::string& cls, int depth) {
@@ -768,7 +771,7 @@ class Collector {
         }
       }
     }
-    out_.classes.push_back(std::move(c));
+    addClass(std::move(c));
     out_.definitions.push_back(
         {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
@@ -2006,7 +2009,7 @@ class Collector {
       if (key == "Implements") names(c.implements);
     });
     if (f.kind == Factory::kBackbone && ownConstructor) c.constructorName = "constructor";
-    out_.classes.push_back(std::move(c));
+    addClass(std::move(c));
     out_.definitions.push_back({q,
                                 "",
                                 "class",
@@ -2345,6 +2348,7 @@ class Collector {
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
   std::map<std::string, FactoryCall> factoryLiterals_;  // top-level literals factories name
   std::map<std::string, Factory> factoryClasses_;       // classes factories made, by qual
+  std::map<std::string, std::size_t> classIndex_;       // qual -> its last class
 
   const ParsedFile& file_;
   TsFile& out_;

@@ -203,11 +203,18 @@ class TypeScriptFrontEnd final : public FrontEnd {
           it->second.assign(1, Entity{});  // anything: no element's type is known
           continue;
         }
-        bool seen = false;
-        for (const Entity& e : it->second)
-          seen = seen || (e.file == made.file && e.qual == made.qual);
-        if (!seen) it->second.push_back(made);
+        it->second.push_back(made);
       }
+    }
+    for (auto& [key, types] : elements_) {
+      auto less = [](const Entity& a, const Entity& b) {
+        return std::tie(a.file, a.qual) < std::tie(b.file, b.qual);
+      };
+      auto same = [](const Entity& a, const Entity& b) {
+        return a.file == b.file && a.qual == b.qual;
+      };
+      std::sort(types.begin(), types.end(), less);
+      types.erase(std::unique(types.begin(), types.end(), same), types.end());
     }
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
