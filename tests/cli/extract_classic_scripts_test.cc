@@ -635,7 +635,8 @@ const ScriptCase kCases[] = {
      "js/views.js:5:18: ListView.extend\n"},
     // xs[i].m() reaches m of each class the elements of xs are made from (xs[i] = new C(),
     // xs.push(new C()), xs = [new C()]; this.xs[i] of a class's field), marked dynamic when
-    // several have it; an element of any other value, or of an array never filled, is unknown.
+    // several have it, and so does f.m() where every value f is given is an element of xs; an
+    // element of any other value, or of an array never filled, is unknown.
     {"ElementsOfKnownClasses",
      {{"js/actors.js",
        "function Ghost() {}\n"
@@ -651,6 +652,11 @@ const ScriptCase kCases[] = {
        "  for (var i in game.actors) game.actors[i].move();\n"
        "  for (var k in game.actors) game.actors[k].eat();\n"
        "  game.others[i].move();\n"
+       "  var a = game.actors[i];\n"
+       "  a.eat();\n"
+       "  var b = game.actors[i];\n"
+       "  b = game.mode;\n"
+       "  b.eat();\n"
        "};\n"
        "game.mixed = [new Ghost(), 1];\n"
        "game.run = function (j) { game.mixed[j].move(); };\n"},
@@ -665,12 +671,14 @@ const ScriptCase kCases[] = {
      "js/actors.js:game.start -> js/actors.js:Ghost.move CALLS element dynamic\n"
      "js/actors.js:game.start -> js/actors.js:Pacman CALLS new\n"
      "js/actors.js:game.start -> js/actors.js:Pacman.eat CALLS element\n"
+     "js/actors.js:game.start -> js/actors.js:Pacman.eat CALLS element\n"
      "js/actors.js:game.start -> js/actors.js:Pacman.move CALLS element dynamic\n"
      "js/board.js:Board.add -> js/actors.js:Ghost CALLS global\n"
      "js/board.js:Board.step -> js/actors.js:Ghost.move CALLS element\n",
      "js/actors.js:10:3: game.actors.push\n"
      "js/actors.js:13:3: game.others[i].move\n"
-     "js/actors.js:16:27: game.mixed[j].move\n"
+     "js/actors.js:18:3: b.eat\n"
+     "js/actors.js:21:27: game.mixed[j].move\n"
      "js/board.js:1:13: Class\n"},
 };
 

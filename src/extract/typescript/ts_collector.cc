@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "extract/sources/syntax_tree.h"
 #include "extract/typescript/ts_bindings.h"
@@ -35,6 +36,8 @@ class Collector {
 
   // Reads what the walk must know before it starts.
   void Prepare(TSNode root) { FindFactoryLiterals(root); }
+  // Settles what needs the whole file.
+  void Finish() { FinishElementCalls(); }
 
   void Walk(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (ts_node_is_null(node)) return;
@@ -843,6 +846,9 @@ class Collector {
     TSNode name = field(node, "name");
     TSNode value = unwrap(field(node, "value"));
     bindPattern(name, scope, 0);
+    if (!ts_node_is_null(name) && type(name) == "identifier") {
+      elementVariable(text(name), value, scope, cls);
+    }
     // var root = this where this is the global object: root.Lib = ... is window.Lib = ...
     if (!ts_node_is_null(value) && type(value) == "this" && thisIsGlobal(scope) &&
         type(name) == "identifier") {
@@ -1052,6 +1058,9 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    if (TSNode l = field(node, "left"); !ts_node_is_null(l) && type(l) == "identifier") {
+      elementVariable(left, right, scope, cls);
+    }
     // xs[i] = new C(), xs = [new C(), ...]: what the elements of xs may be.
     if (TSNode l = unwrap(field(node, "left"));
         !ts_node_is_null(l) && type(l) == "subscript_expression" && left.empty()) {
@@ -1223,6 +1232,14 @@ class Collector {
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
+      if (std::size_t dot = chain.find('.'); dot != std::string::npos &&
+                                             chain.find('.', dot + 1) == std::string::npos &&
+                                             chain.rfind("this.", 0) != 0) {
+        std::string where, head = chain.substr(0, dot);
+        if (boundScope(scope, head, where)) {
+          variableCalls_.emplace_back(out_.calls.size() - 1, where, head);
+        }
+      }
       // a = b; a(): the function a holds there, where each value it was given is a statement
       // of the function's own body (code that runs once, in order).
       if (kind == TsCallKind::kName) {
@@ -1813,6 +1830,38 @@ class Collector {
     out_.elements.push_back({std::move(key), scope, std::move(made)});
   }
 
+  // `var f = xs[i]`, `f = xs[i]`: f holds an element of xs (key), or "" for any other value;
+  // a call f.m() is an element call when every value f is given in its scope is one of xs.
+  void elementVariable(const std::string& name, TSNode value, const std::string& scope,
+                       const std::string& cls) {
+    std::string where;
+    if (ts_node_is_null(value) || !boundScope(scope, name, where)) return;
+    value = unwrap(value);
+    std::string key;
+    if (type(value) == "subscript_expression" && chainOf(value).empty()) {
+      std::string chain = chainOf(field(value, "object"));
+      if (!chain.empty()) key = elementKey(chain, scope, cls);
+    }
+    elementVariables_[{where, name}].push_back(std::move(key));
+  }
+
+  // Makes f.m() an element call where f holds elements of one array only (after the walk).
+  void FinishElementCalls() {
+    for (const auto& [k, where, name] : variableCalls_) {
+      auto it = elementVariables_.find({where, name});
+      if (it == elementVariables_.end()) continue;
+      const std::vector<std::string>& keys = it->second;
+      if (keys.empty() || keys.front().empty() ||
+          std::find_if(keys.begin(), keys.end(),
+                       [&](const std::string& key) { return key != keys.front(); }) != keys.end()) {
+        continue;
+      }
+      TsCall& c = out_.calls[k];
+      c.elements = keys.front();
+      c.target = c.target.substr(c.target.find('.') + 1);
+    }
+  }
+
   // xs[i].m(...) with a key no constant spells: a call of m on an element of xs.
   bool elementCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     TSNode fn = unwrap(field(node, "function"));
@@ -2349,6 +2398,9 @@ class Collector {
   std::map<std::string, FactoryCall> factoryLiterals_;  // top-level literals factories name
   std::map<std::string, Factory> factoryClasses_;       // classes factories made, by qual
   std::map<std::string, std::size_t> classIndex_;       // qual -> its last class
+  // (scope, name) -> the element key of each value the variable is given ("" for another).
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> elementVariables_;
+  std::vector<std::tuple<std::size_t, std::string, std::string>> variableCalls_;  // f.m()
 
   const ParsedFile& file_;
   TsFile& out_;
@@ -2369,6 +2421,7 @@ std::unique_ptr<TsFile> CollectTsFile(const ParsedFile& file) {
   Collector collector(file, *summary);
   collector.Prepare(file.root);
   collector.Walk(file.root, "", "", 0);
+  collector.Finish();
   FinishScriptFacts(summary->script, file.typesOnly);
   return summary;
 }
