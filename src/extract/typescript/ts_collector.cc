@@ -1847,17 +1847,17 @@ class Collector {
 
   // Makes f.m() an element call where f holds elements of one array only (after the walk).
   void FinishElementCalls() {
+    std::map<std::pair<std::string, std::string>, std::string> single;  // "" where mixed
+    for (const auto& [variable, keys] : elementVariables_) {
+      bool one = std::all_of(keys.begin(), keys.end(),
+                             [&](const std::string& key) { return key == keys.front(); });
+      single.emplace(variable, one ? keys.front() : std::string());
+    }
     for (const auto& [k, where, name] : variableCalls_) {
-      auto it = elementVariables_.find({where, name});
-      if (it == elementVariables_.end()) continue;
-      const std::vector<std::string>& keys = it->second;
-      if (keys.empty() || keys.front().empty() ||
-          std::find_if(keys.begin(), keys.end(),
-                       [&](const std::string& key) { return key != keys.front(); }) != keys.end()) {
-        continue;
-      }
+      auto it = single.find({where, name});
+      if (it == single.end() || it->second.empty()) continue;
       TsCall& c = out_.calls[k];
-      c.elements = keys.front();
+      c.elements = it->second;
       c.target = c.target.substr(c.target.find('.') + 1);
     }
   }

@@ -35,6 +35,7 @@ namespace corvane::extract {
 namespace {
 
 constexpr int kMaxHops = 24;  // re-export chains, class chains: deeper means a cycle
+constexpr std::size_t kMaxElementClasses = 16;  // xs[i].m() of elements of more: unresolved
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -215,6 +216,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
       };
       std::sort(types.begin(), types.end(), less);
       types.erase(std::unique(types.begin(), types.end(), same), types.end());
+      // Elements of more classes than a call could sensibly be said to reach: unknown.
+      if (types.size() > kMaxElementClasses) types.assign(1, Entity{});
     }
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
@@ -350,7 +353,13 @@ class TypeScriptFrontEnd final : public FrontEnd {
       }
     }
 
-    // Inheritance and overrides.
+    // Inheritance and overrides; each class's methods found through one map of them.
+    std::multimap<std::string_view, const TsDefinition*> methodsOf;
+    if (!file.classes.empty()) {
+      for (const TsDefinition& d : file.definitions) {
+        if (!d.parent.empty() && d.kind == "method") methodsOf.emplace(d.parent, &d);
+      }
+    }
     for (const TsClass& c : file.classes) {
       std::string key = path + ":" + c.qual;
       const TsDefinition& cd = file.definitions[x.defs.at(c.qual)];
@@ -359,8 +368,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
       for (const auto& [bf, bq] : bit->second) {
         edge(key, paths_[bf] + ":" + bq, EdgeKind::kInherits, cd.line, 1, false, "");
       }
-      for (const TsDefinition& d : file.definitions) {
-        if (d.parent != c.qual || d.kind != "method") continue;
+      auto [mfrom, mto] = methodsOf.equal_range(c.qual);
+      for (auto m = mfrom; m != mto; ++m) {
+        const TsDefinition& d = *m->second;
         std::string name = d.qual.substr(c.qual.size() + 1);
         std::set<std::pair<std::size_t, std::string>> seen;
         std::vector<std::pair<std::size_t, std::string>> todo = bit->second;
