@@ -448,7 +448,8 @@ const ScriptCase kCases[] = {
     // MooTools in the project: new Native({initialize}) is a class whose constructor is
     // initialize, Function.implement adds members every function has (not bind, which engines
     // keep), Window's members are globals, Native.implement([A, B]) gives both the members, and
-    // new X() of a Class calls the function Class's constructor returns.
+    // new X() of a Class calls the function Class's constructor returns; window.f() is the
+    // global f unless a parameter named window hides it.
     {"MooToolsWithTheLibrary",
      {{"js/mootools.js",
        "var Native = function (options) {\n"
@@ -509,7 +510,8 @@ const ScriptCase kCases[] = {
        "  },\n"
        "  tick: function () {}\n"
        "});\n"
-       "function run() { new Game(); }\n"}},
+       "function run() { new Game(); window.addEvent('domready'); }\n"
+       "function local(window) { window.addEvent(); }\n"}},
      "js/game.js -> js/mootools.js:Class.initialize CALLS global\n"
      "js/game.js:Game -> js/mootools.js:Events INHERITS\n"
      "js/game.js:Game.initialize -> js/mootools.js:Hash.initialize CALLS global\n"
@@ -520,6 +522,7 @@ const ScriptCase kCases[] = {
      "js/game.js:Game.start -> js/mootools.js:Function.delay CALLS this\n"
      "js/game.js:Game.start -> js/mootools.js:Hash.get CALLS this\n"
      "js/game.js:run -> js/mootools.js:Class.initialize.klass CALLS new\n"
+     "js/game.js:run -> js/mootools.js:Element.addEvent CALLS global\n"
      "js/mootools.js -> js/mootools.js:Class.initialize CALLS new\n"
      "js/mootools.js -> js/mootools.js:Native CALLS new\n"
      "js/mootools.js -> js/mootools.js:Native CALLS new\n"
@@ -530,6 +533,7 @@ const ScriptCase kCases[] = {
      "js/mootools.js:Hash.initialize -> js/mootools.js:Hash.extend CALLS this\n",
      "js/game.js:5:5: $('start').addEvent\n"
      "js/game.js:5:34: this.start.bind\n"
+     "js/game.js:17:26: window.addEvent\n"
      "js/mootools.js:9:44: objects[i].implement\n"
      "js/mootools.js:15:1: Hash.implement\n"
      "js/mootools.js:19:1: Function.implement\n"

@@ -710,7 +710,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (names[0] == "this" || names[0] == "super" || hidesGlobal(self, file, scope, names[0])) {
       return {};
     }
-    for (const auto& [covered, entries] : globals_.Prefixes(chain)) {
+    // window.f(), self.f(), globalThis.f(): the global f.
+    std::string_view global = chain;
+    if (names.size() > 1 &&
+        (names[0] == "window" || names[0] == "self" || names[0] == "globalThis")) {
+      global.remove_prefix(names[0].size() + 1);
+      names.erase(names.begin());
+    }
+    for (const auto& [covered, entries] : globals_.Prefixes(std::string(global))) {
       std::vector<Entity> out;
       std::set<std::pair<std::size_t, std::string>> seen;
       bool ownUnknown = false;
