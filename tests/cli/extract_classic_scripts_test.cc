@@ -399,7 +399,8 @@ const ScriptCase kCases[] = {
      "js/main.js:3:18: $.ajax\n"},
     // MooTools classes with the library left out of the project: new Class({...}) makes a class
     // of the literal's functions (a top-level literal named there too), Extends and Implements
-    // are its bases, X.implement({...}) adds methods, and new X() runs initialize.
+    // are its bases, X.implement({...}) adds methods, new X() runs initialize, and this.parent()
+    // in method m is m of the class it Extends (none there: unresolved).
     {"MooToolsClassesWithoutTheLibrary",
      {{"js/base.js",
        "var Options = new Class({\n"
@@ -415,7 +416,8 @@ const ScriptCase kCases[] = {
        "});\n"
        "var Square = new Class({\n"
        "  Extends: Shape,\n"
-       "  draw: function () { this.area(); this.parent(); }\n"
+       "  draw: function () { this.area(); this.parent(); },\n"
+       "  reset: function () { this.parent(); }\n"
        "});\n"},
       {"js/game.js",
        "var gameOptions = {\n"
@@ -430,8 +432,10 @@ const ScriptCase kCases[] = {
      "js/base.js:Shape.area -> js/base.js:Shape.reset CALLS this\n"
      "js/base.js:Shape.initialize -> js/base.js:Options.setOptions CALLS this dynamic\n"
      "js/base.js:Shape.initialize -> js/base.js:Shape.reset CALLS this\n"
+     "js/base.js:Shape.reset -> js/base.js:Square.reset DISPATCHES dynamic\n"
      "js/base.js:Square -> js/base.js:Shape INHERITS\n"
      "js/base.js:Square.draw -> js/base.js:Shape.area CALLS this dynamic\n"
+     "js/base.js:Square.reset -> js/base.js:Shape.reset CALLS this\n"
      "js/game.js:gameOptions -> js/base.js:Options INHERITS\n"
      "js/game.js:gameOptions.initialize -> js/base.js:Options.setOptions CALLS this dynamic\n"
      "js/game.js:gameOptions.initialize -> js/base.js:Shape.initialize CALLS global\n"

@@ -756,6 +756,23 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return g.size() == 1 && !ambiguous ? g.front() : Entity{};
   }
 
+  // this.parent() in method m of a MooTools class: m of the class it Extends.
+  Entity parentMethod(std::size_t file, const std::string& scope, const std::string& cls) const {
+    auto it = index_[file].classes.find(cls);
+    if (it == index_[file].classes.end()) return {};
+    const TsClass& c = files_[file]->classes[it->second];
+    if (c.factory != "Class" || c.bases.empty() || scope.size() <= cls.size() + 1 ||
+        scope.find('.', cls.size() + 1) != std::string::npos) {
+      return {};
+    }
+    Entity base = resolveChain(file, parentScope(cls), c.bases.front(), 0);
+    if (base.kind == Entity::kNone) base = pageGlobal(file, parentScope(cls), c.bases.front());
+    if (base.kind != Entity::kClass) return {};
+    Entity m = findMember(base.file, base.qual, scope.substr(cls.size() + 1), 0);
+    m.dynamic = false;
+    return m.kind == Entity::kFunction ? m : Entity{};
+  }
+
   // Whether a plain function (no method, no arrow: those fold into their scope) lies between
   // `scope` and the class `cls` around it.
   bool plainFunctionIn(std::size_t file, std::string scope, const std::string& cls) const {
@@ -1186,6 +1203,8 @@ class TypeScriptFrontEnd final : public FrontEnd {
         e = {Entity::kObject, file, owner};
       } else if (plainFunctionIn(file, scope, cls)) {
         return {};  // a function nested in a method has a `this` of its own
+      } else if (chain == "this.parent") {
+        return parentMethod(file, scope, cls);
       } else if (first == "super") {
         auto bit = bases_.find({file, cls});
         if (bit == bases_.end() || bit->second.empty()) return {};
