@@ -632,11 +632,31 @@ const ProjectCase kProjects[] = {
      "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
      "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
-     "lib/ret.js:main -> lib/ret.js:pair CALLS computed\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS inferred\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS computed dynamic\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n",
      "lib/ret.js:9:3: m.name\n"},
+    // An array bound to a name is an object whose members are its indexes: the names written
+    // there, or assigned there by a constant index (x[0] = f).
+    {"ArraysOfFunctions",
+     {{"lib/arr.js",
+       "function f() {}\n"
+       "function g() {}\n"
+       "function main() {\n"
+       "  const fns = [f, 1, g];\n"
+       "  fns[0]();\n"
+       "  fns[2]();\n"
+       "  fns[1]();\n"
+       "  var later = [];\n"
+       "  later[0] = g;\n"
+       "  later[0]();\n"
+       "}\n"}},
+     {},
+     "lib/arr.js:main -> lib/arr.js:f CALLS direct\n"
+     "lib/arr.js:main -> lib/arr.js:g CALLS direct\n"
+     "lib/arr.js:main -> lib/arr.js:g CALLS direct\n",
+     "lib/arr.js:7:3: fns[1]\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -197,8 +197,9 @@ class Collector {
       std::string base = chainOf(object);
       return base.empty() ? "" : base + "." + text(property);
     }
-    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"]: a.b, a.foo
+    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"], a[0]: a.b, a.foo, a.0
       std::string key = constantKey(field(n, "index"));
+      if (type(field(n, "index")) == "number") key = text(field(n, "index"));
       if (key.empty() ||
           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 "0123456789_$") != std::string::npos) {
@@ -845,6 +846,17 @@ class Collector {
         strings.push_back(std::move(k));
       });
       if (all && !strings.empty()) stringArrays_[qual(scope, text(name))] = std::move(strings);
+      // const fns = [f, g]; fns[0](): an object whose members are the indexes.
+      std::string q = qual(scope, text(name));
+      out_.objects.push_back(q);
+      std::size_t index = 0;
+      ForEachNamedChild(value, [&](TSNode element) {
+        if (type(element) == "comment") return;
+        if (type(element) == "identifier") {
+          out_.script.members[qual(q, std::to_string(index))] = {scope, text(element)};
+        }
+        ++index;
+      });
     }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
