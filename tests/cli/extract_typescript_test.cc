@@ -657,6 +657,53 @@ const ProjectCase kProjects[] = {
      "lib/arr.js:main -> lib/arr.js:g CALLS direct\n"
      "lib/arr.js:main -> lib/arr.js:g CALLS direct\n",
      "lib/arr.js:7:3: fns[1]\n"},
+    // A function that returns a call gives what that call gives: return g(), an immediately
+    // called named function, g().k, new G()[0]; a variable holding a returned closure is no
+    // function of its own to look into.
+    {"ReturnedCalls",
+     {{"lib/calls.js",
+       "function leaf() {}\n"
+       "function inner() { return leaf; }\n"
+       "function outer() { return inner(); }\n"
+       "function wrap() { return (function mid() { return function deep() {}; })(); }\n"
+       "function table() { return [() => 1, leaf]; }\n"
+       "function second() { return new table()[1]; }\n"
+       "function maker() { return () => 1; }\n"
+       "function viaVariable() { const m = maker(); return m(); }\n"
+       "function main() {\n"
+       "  outer()();\n"
+       "  wrap()();\n"
+       "  second()();\n"
+       "  viaVariable()();\n"
+       "}\n"
+       "export { main };\n"}},
+     {},
+     "lib/calls.js:main -> lib/calls.js:leaf CALLS returned\n"
+     "lib/calls.js:main -> lib/calls.js:leaf CALLS returned\n"
+     "lib/calls.js:main -> lib/calls.js:outer CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:second CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:viaVariable CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:wrap CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:wrap.mid.deep CALLS returned\n"
+     "lib/calls.js:outer -> lib/calls.js:inner CALLS direct\n"
+     "lib/calls.js:second -> lib/calls.js:table CALLS new\n"
+     "lib/calls.js:viaVariable -> lib/calls.js:maker CALLS direct\n"
+     "lib/calls.js:viaVariable -> lib/calls.js:maker CALLS direct\n"
+     "lib/calls.js:wrap -> lib/calls.js:wrap.mid CALLS direct\n",
+     "lib/calls.js:13:3: viaVariable()\n"},
+    // F.prototype.constructor is F: new of it reaches F, and what it makes has F's members.
+    {"PrototypeConstructor",
+     {{"lib/proto.js",
+       "function Person() {}\n"
+       "Person.prototype.name = function () {};\n"
+       "function main() {\n"
+       "  const p = new Person.prototype.constructor();\n"
+       "  p.name();\n"
+       "}\n"}},
+     {},
+     "lib/proto.js:main -> lib/proto.js:Person CALLS new\n"
+     "lib/proto.js:main -> lib/proto.js:Person.name CALLS inferred\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -195,6 +195,11 @@ class Collector {
         return "";
       }
       std::string base = chainOf(object);
+      // F.prototype.constructor is F.
+      if (text(property) == "constructor" && base.size() > 10 &&
+          base.compare(base.size() - 10, 10, ".prototype") == 0) {
+        return base.substr(0, base.size() - 10);
+      }
       return base.empty() ? "" : base + "." + text(property);
     }
     if (t == "subscript_expression") {  // a["b"], a["fo" + "o"], a[0]: a.b, a.foo, a.0

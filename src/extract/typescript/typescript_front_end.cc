@@ -884,6 +884,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (!d.returnType.empty() || !d.returnNew.empty()) return {};
     if (d.returnFunction == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
     if (!d.returnFunction.empty()) {
+      // return g() (g().k): what a call of g gives (its member k).
+      if (std::size_t call = d.returnFunction.find("()"); call != std::string::npos) {
+        // g by its name (a variable may hold a closure another function returned, which is
+        // no g of its own).
+        std::string callee = d.returnFunction.substr(0, call);
+        if (callee.find('.') != std::string::npos) return {};
+        Entity g = resolveName(f.file, f.qual, callee, depth + 1, false);
+        if (g.kind != Entity::kFunction || (g.file == f.file && g.qual == f.qual)) return {};
+        Entity r = returnedValue(g, depth + 1);
+        if (call + 2 == d.returnFunction.size()) return r;
+        if (r.kind != Entity::kReturned) return {};
+        Entity e = memberOf(r, d.returnFunction.substr(call + 3), depth + 1);
+        return e.kind == Entity::kFunction ? e : Entity{};
+      }
       Entity e = resolveChain(f.file, f.qual, d.returnFunction, depth + 1);
       return e.kind == Entity::kFunction ? e : Entity{};
     }
