@@ -704,6 +704,45 @@ const ProjectCase kProjects[] = {
      "lib/proto.js:main -> lib/proto.js:Person CALLS new\n"
      "lib/proto.js:main -> lib/proto.js:Person.name CALLS inferred\n",
      ""},
+    // Object.defineProperty(o, k, { value: f }) and defineProperties make f member k of o;
+    // o[key] = f with a computed key makes f what a member o has no other way may be (dynamic).
+    {"DefinedAndComputedMembers",
+     {{"lib/props.js",
+       "const o = {};\n"
+       "const cache = {};\n"
+       "function f() {}\n"
+       "function g() {}\n"
+       "function h() {}\n"
+       "Object.defineProperty(o, 'one', { value: f, writable: false });\n"
+       "Object.defineProperties(o, { two: { value: g }, three: { get: h } });\n"
+       "function fill(key) { cache[key] = h; }\n"
+       "function main() {\n"
+       "  o.one();\n"
+       "  o.two();\n"
+       "  cache.any();\n"
+       "}\n"
+       "export { main, fill };\n"}},
+     {},
+     "lib/props.js:main -> lib/props.js:f CALLS direct\n"
+     "lib/props.js:main -> lib/props.js:g CALLS direct\n"
+     "lib/props.js:main -> lib/props.js:h CALLS direct dynamic\n",
+     "lib/props.js:6:1: Object.defineProperty\n"
+     "lib/props.js:7:1: Object.defineProperties\n"},
+    // o.m(f) where o is a parameter the calls pass an object literal to: f flows into m's
+    // parameter as it does for a direct call of m.
+    {"ParameterObjectFlows",
+     {{"lib/flow.js",
+       "const obj = { run(cb) { cb(); } };\n"
+       "function task() {}\n"
+       "function main(o) { o.run(task); }\n"
+       "function start() { main(obj); }\n"
+       "export { start };\n"}},
+     {},
+     "lib/flow.js:main -> lib/flow.js:obj.run CALLS argument\n"
+     "lib/flow.js:main -> lib/flow.js:task REFERENCES\n"
+     "lib/flow.js:obj.run -> lib/flow.js:task CALLS argument\n"
+     "lib/flow.js:start -> lib/flow.js:main CALLS direct\n",
+     ""},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -283,6 +283,44 @@ class Collector {
     }
   }
 
+  // The qual of the object a plain name seen from scope stands for.
+  std::string objectQual(const std::string& scope, const std::string& name) const {
+    std::string where;
+    return boundScope(scope, name, where) ? qual(where, name) : name;
+  }
+  // Object.defineProperty(o, "k", { value: f }), Object.defineProperties(o, { k: { value: f }
+  // }): f is member k of o.
+  void definedProperties(TSNode fn, TSNode args, const std::string& scope) {
+    std::string callee = chainOf(fn);
+    if (callee != "Object.defineProperty" && callee != "Object.defineProperties") return;
+    TSNode target = unwrap(ts_node_named_child(args, 0));
+    if (ts_node_is_null(target) || type(target) != "identifier") return;
+    std::string owner = objectQual(scope, text(target));
+    auto valueOfDescriptor = [&](TSNode descriptor, const std::string& key) {
+      descriptor = unwrap(descriptor);
+      if (key.empty() || ts_node_is_null(descriptor) || type(descriptor) != "object") return;
+      ForEachNamedChild(descriptor, [&](TSNode p) {
+        if (type(p) != "pair" || text(field(p, "key")) != "value") return;
+        TSNode v = unwrap(field(p, "value"));
+        if (!ts_node_is_null(v) && type(v) == "identifier") {
+          out_.script.members[qual(owner, key)] = {scope, text(v)};
+        }
+      });
+    };
+    if (callee == "Object.defineProperty") {
+      valueOfDescriptor(ts_node_named_child(args, 2), constantKey(ts_node_named_child(args, 1)));
+      return;
+    }
+    TSNode all = unwrap(ts_node_named_child(args, 1));
+    if (ts_node_is_null(all) || type(all) != "object") return;
+    ForEachNamedChild(all, [&](TSNode p) {
+      if (type(p) != "pair") return;
+      TSNode key = field(p, "key");
+      std::string k = type(key) == "property_identifier" ? text(key) : constantKey(key);
+      valueOfDescriptor(field(p, "value"), k);
+    });
+  }
+
   // What assigning v gives a plain name, as a call target: "#qual" for a function defined here,
   // a name, or "?" for anything else (or a value that depends on where it runs).
   std::string valueOf(TSNode v, const std::string& scope) const {
@@ -1050,6 +1088,14 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    // cache[key] = handler: handler is a member of cache under a key the code computes.
+    if (TSNode l = field(node, "left"); left.empty() && type(l) == "subscript_expression" &&
+                                        type(unwrap(field(l, "object"))) == "identifier" &&
+                                        !ts_node_is_null(right) && type(right) == "identifier") {
+      out_.script
+          .members[qual(objectQual(scope, text(unwrap(field(l, "object")))), kComputedMember)] = {
+          scope, text(right)};
+    }
     // ({ load } = api): load stands for api.load, unless it was given a value before.
     if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
       std::vector<std::string> names;
@@ -1165,6 +1211,7 @@ class Collector {
       }
     }
     if (scriptCall(node, scope, cls, depth)) return;
+    definedProperties(fn, args, scope);
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);

@@ -16,6 +16,9 @@
 
 namespace corvane::extract {
 
+// The member name under which `o[k] = f` with a computed key keeps f.
+inline constexpr char kComputedMember[] = "[]";
+
 struct TsDefinition {
   std::string qual;        // "ApiClient.get", "useCart", "outer.inner", "default"
   std::string parent;      // the class (or object) qual of a member, else empty
