@@ -743,6 +743,44 @@ const ProjectCase kProjects[] = {
      "lib/flow.js:obj.run -> lib/flow.js:task CALLS argument\n"
      "lib/flow.js:start -> lib/flow.js:main CALLS direct\n",
      ""},
+    // new Proxy(t, h) with a handler that has no traps has t's members; inside with (o) a
+    // plain call of a member o has is that member; a function that returns its parameter
+    // gives what the call passes there (also through f.call and f.apply).
+    {"ForwardingValues",
+     {{"lib/fwd.js",
+       "var target = { run: function () {} };\n"
+       "var none = {};\n"
+       "var trapped = {};\n"
+       "trapped.get = function () {};\n"
+       "var p = new Proxy(target, none);\n"
+       "var q = new Proxy(target, trapped);\n"
+       "function id(x) { return x; }\n"
+       "function job() {}\n"
+       "function main() {\n"
+       "  p.run();\n"
+       "  q.run();\n"
+       "  with (target) { run(); }\n"
+       "  var a = id(job);\n"
+       "  a();\n"
+       "  var b = id.apply(null, [job]);\n"
+       "  b();\n"
+       "  var c = id.call(null, job);\n"
+       "  c();\n"
+       "}\n"}},
+     {},
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job REFERENCES\n"
+     "lib/fwd.js:main -> lib/fwd.js:job REFERENCES\n"
+     "lib/fwd.js:main -> lib/fwd.js:target.run CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:target.run CALLS direct\n",
+     "lib/fwd.js:5:9: Proxy\n"
+     "lib/fwd.js:6:9: Proxy\n"
+     "lib/fwd.js:11:3: q.run\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

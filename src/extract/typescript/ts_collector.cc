@@ -3,6 +3,7 @@
 // method); functions that are not bound to a name (callbacks, IIFEs) get none, and the calls in
 // them belong to the enclosing definition. Calls are kept as written ("this.repo.find"), with
 // the variables, parameters and fields whose type the code shows, for the resolver.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -62,6 +63,16 @@ class Collector {
       // A callback's own parameters hide the names around it.
       if (ts_node_is_null(field(node, "name"))) hide(node, AllParameterNames(node, file_.text));
       return functionValue(node, scope, cls, depth);
+    }
+    // with (o) { m(); }: m() is o.m() where o has such a member.
+    if (t == "with_statement") {
+      TSNode object = unwrap(field(node, "object"));
+      if (!ts_node_is_null(object) && type(object) == "identifier") {
+        withObjects_.push_back(objectQual(scope, text(object)));
+        Walk(field(node, "body"), scope, cls, depth + 1);
+        withObjects_.pop_back();
+        return;
+      }
     }
     if (t == "catch_clause") bindPattern(field(node, "parameter"), scope, 0);
     if (t == "for_in_statement" && !ts_node_is_null(field(node, "kind"))) {
@@ -949,6 +960,7 @@ class Collector {
       return;
     }
     if (!ts_node_is_null(value) && type(value) == "object") {
+      if (ts_node_named_child_count(value) == 0) emptyObjects_.insert(q);
       objectLiteral(value, q, scope, cls, depth, false);
       return;
     }
@@ -1016,11 +1028,42 @@ class Collector {
         return;
       }
     }
+    // new Proxy(target, {}) with a handler that has no traps: target's members.
+    if (!ts_node_is_null(value) && type(value) == "new_expression" &&
+        text(field(value, "constructor")) == "Proxy") {
+      TSNode args = field(value, "arguments");
+      TSNode target = unwrap(ts_node_named_child(args, 0));
+      TSNode handler = unwrap(ts_node_named_child(args, 1));
+      bool noTraps = false;
+      if (!ts_node_is_null(handler) && type(handler) == "object") {
+        noTraps = ts_node_named_child_count(handler) == 0;
+      } else if (!ts_node_is_null(handler) && type(handler) == "identifier") {
+        // {} and given no member since (h.get = ... would be a trap).
+        std::string hq = objectQual(scope, text(handler));
+        noTraps =
+            emptyObjects_.count(hq) != 0 &&
+            std::none_of(out_.definitions.begin(), out_.definitions.end(),
+                         [&](const TsDefinition& d) { return d.qual.rfind(hq + ".", 0) == 0; });
+        auto m = out_.script.members.lower_bound(hq + ".");
+        if (m != out_.script.members.end() && m->first.rfind(hq + ".", 0) == 0) noTraps = false;
+      }
+      if (noTraps && ts_node_named_child_count(args) == 2 && !ts_node_is_null(target) &&
+          type(target) == "identifier") {
+        out_.aliases[q] = text(target);
+        out_.locals.emplace_back(scope, n);
+        Walk(value, scope, cls, depth + 1);
+        return;
+      }
+    }
     TsVariable v{scope, n, typeName(field(node, "type")), "", ""};
     if (!ts_node_is_null(value) && type(value) == "new_expression") {
       v.newClass = chainOf(field(value, "constructor"));
     } else if (!ts_node_is_null(value) && type(value) == "call_expression") {
       v.callee = chainOf(field(value, "function"));
+      if (!v.callee.empty()) {
+        v.args = argumentChains(field(value, "arguments"));
+        argumentPaths(field(value, "arguments"), v.argPaths);
+      }
     }
     if (!v.type.empty() || !v.newClass.empty() || !v.callee.empty()) {
       out_.variables.push_back(std::move(v));
@@ -1236,6 +1279,15 @@ class Collector {
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
+      for (auto w = withObjects_.rbegin(); kind == TsCallKind::kName && w != withObjects_.rend();
+           ++w) {
+        std::string member = *w + "." + chain;
+        if (std::any_of(out_.definitions.begin(), out_.definitions.end(),
+                        [&](const TsDefinition& d) { return d.qual == member; })) {
+          out_.calls.back().target = "#" + member;
+          break;
+        }
+      }
       // a = b; a(): the function a holds there, where each value it was given is a statement
       // of the function's own body (code that runs once, in order).
       if (kind == TsCallKind::kName) {
@@ -1789,6 +1841,8 @@ class Collector {
 
   int anonymous_ = 0;  // anonymous functions around the walk's position
   std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
+  std::set<std::string> emptyObjects_;                            // quals of names bound to {}
+  std::vector<std::string> withObjects_;  // the objects of the with statements around
   struct Assigned {
     std::string value;  // as valueOf gives it
     bool straight = false;

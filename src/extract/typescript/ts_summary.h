@@ -67,6 +67,9 @@ struct TsVariable {
   std::string type;      // a written type name ("Repo", "api.Client")
   std::string newClass;  // `new C()` as written ("C", "ns.C")
   std::string callee;    // `f()` / `await f()` as written: its return type
+  // That call's arguments, as TsCall keeps them.
+  std::vector<std::string> args = {};
+  std::vector<std::pair<std::string, std::string>> argPaths = {};
 };
 
 enum class TsCallKind : std::uint8_t {

@@ -878,9 +878,33 @@ class TypeScriptFrontEnd final : public FrontEnd {
       return instanceOf(made);
     }
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
+    // f.call(this, a), f.apply(this, [a]): a call of f with a.
+    bool call = endsWith(v.callee, ".call"), apply = endsWith(v.callee, ".apply");
+    if (callee.kind != Entity::kFunction && (call || apply)) {
+      callee = resolveChain(file, v.scope, v.callee.substr(0, v.callee.rfind('.')), depth + 1);
+    } else {
+      call = apply = false;
+    }
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
         files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)];
+    // return p of a parameter p: what this call passes there.
+    if (!d.returnFunction.empty() && d.returnFunction.find_first_of(".()") == std::string::npos) {
+      for (std::size_t p = 0; p < d.params.size(); ++p) {
+        if (d.params[p] != d.returnFunction) continue;
+        std::string arg;
+        if (apply) {
+          for (const auto& [at, chain] : v.argPaths) {
+            if (at == "1." + std::to_string(p)) arg = chain;
+          }
+        } else if (p + (call ? 1 : 0) < v.args.size()) {
+          arg = v.args[p + (call ? 1 : 0)];
+        }
+        if (arg.empty() || arg[0] == '\'' || arg == kReturnedClosure) return {};
+        Entity a = resolveChain(file, v.scope, arg, depth + 1);
+        return a.kind == Entity::kFunction ? a : Entity{};
+      }
+    }
     if (!d.returnType.empty()) {
       return instanceOf(
           resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
