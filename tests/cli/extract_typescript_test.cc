@@ -632,11 +632,155 @@ const ProjectCase kProjects[] = {
      "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
      "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
-     "lib/ret.js:main -> lib/ret.js:pair CALLS computed\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS inferred\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS computed dynamic\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
      "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n",
      "lib/ret.js:9:3: m.name\n"},
+    // An array bound to a name is an object whose members are its indexes: the names written
+    // there, or assigned there by a constant index (x[0] = f).
+    {"ArraysOfFunctions",
+     {{"lib/arr.js",
+       "function f() {}\n"
+       "function g() {}\n"
+       "function main() {\n"
+       "  const fns = [f, 1, g];\n"
+       "  fns[0]();\n"
+       "  fns[2]();\n"
+       "  fns[1]();\n"
+       "  var later = [];\n"
+       "  later[0] = g;\n"
+       "  later[0]();\n"
+       "}\n"}},
+     {},
+     "lib/arr.js:main -> lib/arr.js:f CALLS direct\n"
+     "lib/arr.js:main -> lib/arr.js:g CALLS direct\n"
+     "lib/arr.js:main -> lib/arr.js:g CALLS direct\n",
+     "lib/arr.js:7:3: fns[1]\n"},
+    // A function that returns a call gives what that call gives: return g(), an immediately
+    // called named function, g().k, new G()[0]; a variable holding a returned closure is no
+    // function of its own to look into.
+    {"ReturnedCalls",
+     {{"lib/calls.js",
+       "function leaf() {}\n"
+       "function inner() { return leaf; }\n"
+       "function outer() { return inner(); }\n"
+       "function wrap() { return (function mid() { return function deep() {}; })(); }\n"
+       "function table() { return [() => 1, leaf]; }\n"
+       "function second() { return new table()[1]; }\n"
+       "function maker() { return () => 1; }\n"
+       "function viaVariable() { const m = maker(); return m(); }\n"
+       "function main() {\n"
+       "  outer()();\n"
+       "  wrap()();\n"
+       "  second()();\n"
+       "  viaVariable()();\n"
+       "}\n"
+       "export { main };\n"}},
+     {},
+     "lib/calls.js:main -> lib/calls.js:leaf CALLS returned\n"
+     "lib/calls.js:main -> lib/calls.js:leaf CALLS returned\n"
+     "lib/calls.js:main -> lib/calls.js:outer CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:second CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:viaVariable CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:wrap CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:wrap.mid.deep CALLS returned\n"
+     "lib/calls.js:outer -> lib/calls.js:inner CALLS direct\n"
+     "lib/calls.js:second -> lib/calls.js:table CALLS new\n"
+     "lib/calls.js:viaVariable -> lib/calls.js:maker CALLS direct\n"
+     "lib/calls.js:viaVariable -> lib/calls.js:maker CALLS direct\n"
+     "lib/calls.js:wrap -> lib/calls.js:wrap.mid CALLS direct\n",
+     "lib/calls.js:13:3: viaVariable()\n"},
+    // F.prototype.constructor is F: new of it reaches F, and what it makes has F's members.
+    {"PrototypeConstructor",
+     {{"lib/proto.js",
+       "function Person() {}\n"
+       "Person.prototype.name = function () {};\n"
+       "function main() {\n"
+       "  const p = new Person.prototype.constructor();\n"
+       "  p.name();\n"
+       "}\n"}},
+     {},
+     "lib/proto.js:main -> lib/proto.js:Person CALLS new\n"
+     "lib/proto.js:main -> lib/proto.js:Person.name CALLS inferred\n",
+     ""},
+    // Object.defineProperty(o, k, { value: f }) and defineProperties make f member k of o;
+    // o[key] = f with a computed key makes f what a member o has no other way may be (dynamic).
+    {"DefinedAndComputedMembers",
+     {{"lib/props.js",
+       "const o = {};\n"
+       "const cache = {};\n"
+       "function f() {}\n"
+       "function g() {}\n"
+       "function h() {}\n"
+       "Object.defineProperty(o, 'one', { value: f, writable: false });\n"
+       "Object.defineProperties(o, { two: { value: g }, three: { get: h } });\n"
+       "function fill(key) { cache[key] = h; }\n"
+       "function main() {\n"
+       "  o.one();\n"
+       "  o.two();\n"
+       "  cache.any();\n"
+       "}\n"
+       "export { main, fill };\n"}},
+     {},
+     "lib/props.js:main -> lib/props.js:f CALLS direct\n"
+     "lib/props.js:main -> lib/props.js:g CALLS direct\n"
+     "lib/props.js:main -> lib/props.js:h CALLS direct dynamic\n",
+     "lib/props.js:6:1: Object.defineProperty\n"
+     "lib/props.js:7:1: Object.defineProperties\n"},
+    // o.m(f) where o is a parameter the calls pass an object literal to: f flows into m's
+    // parameter as it does for a direct call of m.
+    {"ParameterObjectFlows",
+     {{"lib/flow.js",
+       "const obj = { run(cb) { cb(); } };\n"
+       "function task() {}\n"
+       "function main(o) { o.run(task); }\n"
+       "function start() { main(obj); }\n"
+       "export { start };\n"}},
+     {},
+     "lib/flow.js:main -> lib/flow.js:obj.run CALLS argument\n"
+     "lib/flow.js:main -> lib/flow.js:task REFERENCES\n"
+     "lib/flow.js:obj.run -> lib/flow.js:task CALLS argument\n"
+     "lib/flow.js:start -> lib/flow.js:main CALLS direct\n",
+     ""},
+    // new Proxy(t, h) with a handler that has no traps has t's members; inside with (o) a
+    // plain call of a member o has is that member; a function that returns its parameter
+    // gives what the call passes there (also through f.call and f.apply).
+    {"ForwardingValues",
+     {{"lib/fwd.js",
+       "var target = { run: function () {} };\n"
+       "var none = {};\n"
+       "var trapped = {};\n"
+       "trapped.get = function () {};\n"
+       "var p = new Proxy(target, none);\n"
+       "var q = new Proxy(target, trapped);\n"
+       "function id(x) { return x; }\n"
+       "function job() {}\n"
+       "function main() {\n"
+       "  p.run();\n"
+       "  q.run();\n"
+       "  with (target) { run(); }\n"
+       "  var a = id(job);\n"
+       "  a();\n"
+       "  var b = id.apply(null, [job]);\n"
+       "  b();\n"
+       "  var c = id.call(null, job);\n"
+       "  c();\n"
+       "}\n"}},
+     {},
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job REFERENCES\n"
+     "lib/fwd.js:main -> lib/fwd.js:job REFERENCES\n"
+     "lib/fwd.js:main -> lib/fwd.js:target.run CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:target.run CALLS direct\n",
+     "lib/fwd.js:5:9: Proxy\n"
+     "lib/fwd.js:6:9: Proxy\n"
+     "lib/fwd.js:11:3: q.run\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

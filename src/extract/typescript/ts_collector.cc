@@ -71,6 +71,16 @@ class Collector {
       if (ts_node_is_null(field(node, "name"))) hide(node, AllParameterNames(node, file_.text));
       return functionValue(node, scope, cls, depth);
     }
+    // with (o) { m(); }: m() is o.m() where o has such a member.
+    if (t == "with_statement") {
+      TSNode object = unwrap(field(node, "object"));
+      if (!ts_node_is_null(object) && type(object) == "identifier") {
+        withObjects_.push_back(objectQual(scope, text(object)));
+        Walk(field(node, "body"), scope, cls, depth + 1);
+        withObjects_.pop_back();
+        return;
+      }
+    }
     if (t == "catch_clause") bindPattern(field(node, "parameter"), scope, 0);
     if (t == "for_in_statement" && !ts_node_is_null(field(node, "kind"))) {
       bindPattern(field(node, "left"), scope, 0);
@@ -203,10 +213,16 @@ class Collector {
         return "";
       }
       std::string base = chainOf(object);
+      // F.prototype.constructor is F.
+      if (text(property) == "constructor" && base.size() > 10 &&
+          base.compare(base.size() - 10, 10, ".prototype") == 0) {
+        return base.substr(0, base.size() - 10);
+      }
       return base.empty() ? "" : base + "." + text(property);
     }
-    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"]: a.b, a.foo
+    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"], a[0]: a.b, a.foo, a.0
       std::string key = constantKey(field(n, "index"));
+      if (type(field(n, "index")) == "number") key = text(field(n, "index"));
       if (key.empty() ||
           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 "0123456789_$") != std::string::npos) {
@@ -283,6 +299,44 @@ class Collector {
       out_.calls.push_back(
           {scope, TsCallKind::kReference, chain, chain, at.row + 1, at.column + 1, {}});
     }
+  }
+
+  // The qual of the object a plain name seen from scope stands for.
+  std::string objectQual(const std::string& scope, const std::string& name) const {
+    std::string where;
+    return boundScope(scope, name, where) ? qual(where, name) : name;
+  }
+  // Object.defineProperty(o, "k", { value: f }), Object.defineProperties(o, { k: { value: f }
+  // }): f is member k of o.
+  void definedProperties(TSNode fn, TSNode args, const std::string& scope) {
+    std::string callee = chainOf(fn);
+    if (callee != "Object.defineProperty" && callee != "Object.defineProperties") return;
+    TSNode target = unwrap(ts_node_named_child(args, 0));
+    if (ts_node_is_null(target) || type(target) != "identifier") return;
+    std::string owner = objectQual(scope, text(target));
+    auto valueOfDescriptor = [&](TSNode descriptor, const std::string& key) {
+      descriptor = unwrap(descriptor);
+      if (key.empty() || ts_node_is_null(descriptor) || type(descriptor) != "object") return;
+      ForEachNamedChild(descriptor, [&](TSNode p) {
+        if (type(p) != "pair" || text(field(p, "key")) != "value") return;
+        TSNode v = unwrap(field(p, "value"));
+        if (!ts_node_is_null(v) && type(v) == "identifier") {
+          out_.script.members[qual(owner, key)] = {scope, text(v)};
+        }
+      });
+    };
+    if (callee == "Object.defineProperty") {
+      valueOfDescriptor(ts_node_named_child(args, 2), constantKey(ts_node_named_child(args, 1)));
+      return;
+    }
+    TSNode all = unwrap(ts_node_named_child(args, 1));
+    if (ts_node_is_null(all) || type(all) != "object") return;
+    ForEachNamedChild(all, [&](TSNode p) {
+      if (type(p) != "pair") return;
+      TSNode key = field(p, "key");
+      std::string k = type(key) == "property_identifier" ? text(key) : constantKey(key);
+      valueOfDescriptor(field(p, "value"), k);
+    });
   }
 
   // What assigning v gives a plain name, as a call target: "#qual" for a function defined here,
@@ -864,6 +918,17 @@ class Collector {
         strings.push_back(std::move(k));
       });
       if (all && !strings.empty()) stringArrays_[qual(scope, text(name))] = std::move(strings);
+      // const fns = [f, g]; fns[0](): an object whose members are the indexes.
+      std::string q = qual(scope, text(name));
+      out_.objects.push_back(q);
+      std::size_t index = 0;
+      ForEachNamedChild(value, [&](TSNode element) {
+        if (type(element) == "comment") return;
+        if (type(element) == "identifier") {
+          out_.script.members[qual(q, std::to_string(index))] = {scope, text(element)};
+        }
+        ++index;
+      });
     }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
@@ -919,6 +984,7 @@ class Collector {
       return;
     }
     if (!ts_node_is_null(value) && type(value) == "object") {
+      if (ts_node_named_child_count(value) == 0) emptyObjects_.insert(q);
       objectLiteral(value, q, scope, cls, depth, false);
       return;
     }
@@ -986,11 +1052,42 @@ class Collector {
         return;
       }
     }
+    // new Proxy(target, {}) with a handler that has no traps: target's members.
+    if (!ts_node_is_null(value) && type(value) == "new_expression" &&
+        text(field(value, "constructor")) == "Proxy") {
+      TSNode args = field(value, "arguments");
+      TSNode target = unwrap(ts_node_named_child(args, 0));
+      TSNode handler = unwrap(ts_node_named_child(args, 1));
+      bool noTraps = false;
+      if (!ts_node_is_null(handler) && type(handler) == "object") {
+        noTraps = ts_node_named_child_count(handler) == 0;
+      } else if (!ts_node_is_null(handler) && type(handler) == "identifier") {
+        // {} and given no member since (h.get = ... would be a trap).
+        std::string hq = objectQual(scope, text(handler));
+        noTraps =
+            emptyObjects_.count(hq) != 0 &&
+            std::none_of(out_.definitions.begin(), out_.definitions.end(),
+                         [&](const TsDefinition& d) { return d.qual.rfind(hq + ".", 0) == 0; });
+        auto m = out_.script.members.lower_bound(hq + ".");
+        if (m != out_.script.members.end() && m->first.rfind(hq + ".", 0) == 0) noTraps = false;
+      }
+      if (noTraps && ts_node_named_child_count(args) == 2 && !ts_node_is_null(target) &&
+          type(target) == "identifier") {
+        out_.aliases[q] = text(target);
+        out_.locals.emplace_back(scope, n);
+        Walk(value, scope, cls, depth + 1);
+        return;
+      }
+    }
     TsVariable v{scope, n, typeName(field(node, "type")), "", ""};
     if (!ts_node_is_null(value) && type(value) == "new_expression") {
       v.newClass = chainOf(field(value, "constructor"));
     } else if (!ts_node_is_null(value) && type(value) == "call_expression") {
       v.callee = chainOf(field(value, "function"));
+      if (!v.callee.empty()) {
+        v.args = argumentChains(field(value, "arguments"));
+        argumentPaths(field(value, "arguments"), v.argPaths);
+      }
     }
     if (!v.type.empty() || !v.newClass.empty() || !v.callee.empty()) {
       out_.variables.push_back(std::move(v));
@@ -1063,13 +1160,21 @@ class Collector {
     }
     // xs[i] = new C(), xs = [new C(), ...]: what the elements of xs may be.
     if (TSNode l = unwrap(field(node, "left"));
-        !ts_node_is_null(l) && type(l) == "subscript_expression" && left.empty()) {
+        !ts_node_is_null(l) && type(l) == "subscript_expression") {
       element(chainOf(field(l, "object")), right, scope, cls);
     } else if (!left.empty() && !ts_node_is_null(right) && type(right) == "array") {
       ForEachNamedChild(right, [&](TSNode e) { element(left, e, scope, cls); });
     } else if (!left.empty() && !ts_node_is_null(right) &&
                (type(right) != "object" || ts_node_named_child_count(right) != 0)) {
       element(left, TSNode{}, scope, cls);  // any other value than {}: anything
+    }
+    // cache[key] = handler: handler is a member of cache under a key the code computes.
+    if (TSNode l = field(node, "left"); left.empty() && type(l) == "subscript_expression" &&
+                                        type(unwrap(field(l, "object"))) == "identifier" &&
+                                        !ts_node_is_null(right) && type(right) == "identifier") {
+      out_.script
+          .members[qual(objectQual(scope, text(unwrap(field(l, "object")))), kComputedMember)] = {
+          scope, text(right)};
     }
     // ({ load } = api): load stands for api.load, unless it was given a value before.
     if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
@@ -1208,6 +1313,7 @@ class Collector {
       ForEachNamedChild(
           args, [&](TSNode a) { element(pushed.substr(0, pushed.size() - 5), a, scope, cls); });
     }
+    definedProperties(fn, args, scope);
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
@@ -1238,6 +1344,15 @@ class Collector {
         std::string where, head = chain.substr(0, dot);
         if (boundScope(scope, head, where)) {
           variableCalls_.emplace_back(out_.calls.size() - 1, where, head);
+        }
+      }
+      for (auto w = withObjects_.rbegin(); kind == TsCallKind::kName && w != withObjects_.rend();
+           ++w) {
+        std::string member = *w + "." + chain;
+        if (std::any_of(out_.definitions.begin(), out_.definitions.end(),
+                        [&](const TsDefinition& d) { return d.qual == member; })) {
+          out_.calls.back().target = "#" + member;
+          break;
         }
       }
       // a = b; a(): the function a holds there, where each value it was given is a statement
@@ -2387,6 +2502,8 @@ class Collector {
   std::map<std::string, std::string> namespaceParams_;  // a closure's parameter -> namespace
   TSNode chainFrom_{}, chainEnd_{};  // the link of a = b = c the walk meets next, and c
   std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
+  std::set<std::string> emptyObjects_;                            // quals of names bound to {}
+  std::vector<std::string> withObjects_;  // the objects of the with statements around
   struct Assigned {
     std::string value;  // as valueOf gives it
     bool straight = false;

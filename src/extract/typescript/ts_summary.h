@@ -16,6 +16,9 @@
 
 namespace corvane::extract {
 
+// The member name under which `o[k] = f` with a computed key keeps f.
+inline constexpr char kComputedMember[] = "[]";
+
 struct TsDefinition {
   std::string qual;        // "ApiClient.get", "useCart", "outer.inner", "default"
   std::string parent;      // the class (or object) qual of a member, else empty
@@ -71,6 +74,9 @@ struct TsVariable {
   std::string type;      // a written type name ("Repo", "api.Client")
   std::string newClass;  // `new C()` as written ("C", "ns.C")
   std::string callee;    // `f()` / `await f()` as written: its return type
+  // That call's arguments, as TsCall keeps them.
+  std::vector<std::string> args = {};
+  std::vector<std::pair<std::string, std::string>> argPaths = {};
 };
 
 enum class TsCallKind : std::uint8_t {

@@ -225,6 +225,72 @@ class TypeScriptFrontEnd final : public FrontEnd {
     keyFlows_.clear();
     patternFlows_.clear();
     objectArgs_.clear();
+    auto flow = [&](std::size_t i, const TsCall& c, const Entity& callee) {
+      const std::vector<std::string>& params =
+          files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
+      for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
+        if (c.args[k].empty() || params[k].empty()) continue;
+        if (c.args[k][0] == '\'') {  // a string: a key the parameter may give
+          keyFlows_[{callee.file, callee.qual, k}].insert(c.args[k].substr(1));
+          continue;
+        }
+        // A closure passed in place runs as part of the function around the call.
+        if (c.args[k] == kReturnedClosure) {
+          if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+            flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
+          }
+          continue;
+        }
+        Entity passed = resolveChain(i, c.scope, c.args[k], 0);
+        // setup(config) with an object literal's name: config.m() inside is its member.
+        if (passed.kind == Entity::kObject) {
+          objectArgs_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
+        if (passed.kind != Entity::kFunction) continue;
+        flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+      }
+      // setup({ onReady: handler }) into setup(options): options.onReady() is handler.
+      for (const auto& [at, chain] : c.argPaths) {
+        std::size_t dot = at.find('.');
+        if (dot == std::string::npos || at.find('.', dot + 1) != std::string::npos) continue;
+        std::size_t k = static_cast<std::size_t>(std::stoul(at.substr(0, dot)));
+        if (k >= params.size() || params[k].empty()) continue;
+        std::string member = params[k] + at.substr(dot);
+        if (chain == kReturnedClosure) {
+          if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+            patternFlows_[{callee.file, callee.qual, member}].emplace(i, c.scope);
+          }
+          continue;
+        }
+        Entity passed = resolveChain(i, c.scope, chain, 0);
+        if (passed.kind == Entity::kFunction) {
+          patternFlows_[{callee.file, callee.qual, member}].emplace(passed.file, passed.qual);
+        }
+      }
+      // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
+      const std::vector<std::pair<std::string, std::string>>& patterns =
+          files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+      if (patterns.empty() || c.argPaths.empty()) return;
+      std::multimap<std::string_view, std::string_view> written;  // place -> what is there
+      for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
+      for (const auto& [name, where] : patterns) {
+        auto [from, to] = written.equal_range(where);
+        for (auto it = from; it != to; ++it) {
+          if (it->second == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
+            }
+            continue;
+          }
+          Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
+          if (passed.kind == Entity::kFunction) {
+            patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
+          }
+        }
+      }
+    };
+    // o.m(f) of a parameter o: m of what the calls pass there, once those are known.
+    std::vector<std::pair<std::size_t, const TsCall*>> later;
     for (std::size_t i = 0; i < files.size(); ++i) {
       for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
         if ((c.args.empty() && c.argPaths.empty()) ||
@@ -232,69 +298,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
           continue;
         }
         Entity callee = resolveChain(i, c.scope, c.target, 0);
-        if (callee.kind != Entity::kFunction) continue;
-        const std::vector<std::string>& params =
-            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
-        for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
-          if (c.args[k].empty() || params[k].empty()) continue;
-          if (c.args[k][0] == '\'') {  // a string: a key the parameter may give
-            keyFlows_[{callee.file, callee.qual, k}].insert(c.args[k].substr(1));
-            continue;
-          }
-          // A closure passed in place runs as part of the function around the call.
-          if (c.args[k] == kReturnedClosure) {
-            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
-              flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
-            }
-            continue;
-          }
-          Entity passed = resolveChain(i, c.scope, c.args[k], 0);
-          // setup(config) with an object literal's name: config.m() inside is its member.
-          if (passed.kind == Entity::kObject) {
-            objectArgs_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
-          }
-          if (passed.kind != Entity::kFunction) continue;
-          flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        if (callee.kind == Entity::kFunction) {
+          flow(i, c, callee);
+        } else if (std::count(c.target.begin(), c.target.end(), '.') == 1) {
+          later.emplace_back(i, &c);
         }
-        // setup({ onReady: handler }) into setup(options): options.onReady() is handler.
-        for (const auto& [at, chain] : c.argPaths) {
-          std::size_t dot = at.find('.');
-          if (dot == std::string::npos || at.find('.', dot + 1) != std::string::npos) continue;
-          std::size_t k = static_cast<std::size_t>(std::stoul(at.substr(0, dot)));
-          if (k >= params.size() || params[k].empty()) continue;
-          std::string member = params[k] + at.substr(dot);
-          if (chain == kReturnedClosure) {
-            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
-              patternFlows_[{callee.file, callee.qual, member}].emplace(i, c.scope);
-            }
-            continue;
-          }
-          Entity passed = resolveChain(i, c.scope, chain, 0);
-          if (passed.kind == Entity::kFunction) {
-            patternFlows_[{callee.file, callee.qual, member}].emplace(passed.file, passed.qual);
-          }
-        }
-        // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
-        const std::vector<std::pair<std::string, std::string>>& patterns =
-            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
-        if (patterns.empty() || c.argPaths.empty()) continue;
-        std::multimap<std::string_view, std::string_view> written;  // place -> what is there
-        for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
-        for (const auto& [name, where] : patterns) {
-          auto [from, to] = written.equal_range(where);
-          for (auto it = from; it != to; ++it) {
-            if (it->second == kReturnedClosure) {
-              if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
-                patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
-              }
-              continue;
-            }
-            Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
-            if (passed.kind == Entity::kFunction) {
-              patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
-            }
-          }
-        }
+      }
+    }
+    for (const auto& [i, c] : later) {
+      std::string head = c->target.substr(0, c->target.find('.'));
+      auto o = objectArgs_.find(parameterOf(i, c->scope, head));
+      if (o == objectArgs_.end()) continue;
+      for (const auto& [of, oq] : std::set<std::pair<std::size_t, std::string>>(o->second)) {
+        Entity m = memberOf({Entity::kObject, of, oq}, c->target.substr(head.size() + 1), 0);
+        if (m.kind == Entity::kFunction) flow(i, *c, m);
       }
     }
   }
@@ -1056,9 +1073,33 @@ class TypeScriptFrontEnd final : public FrontEnd {
       return instanceOf(made);
     }
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
+    // f.call(this, a), f.apply(this, [a]): a call of f with a.
+    bool call = endsWith(v.callee, ".call"), apply = endsWith(v.callee, ".apply");
+    if (callee.kind != Entity::kFunction && (call || apply)) {
+      callee = resolveChain(file, v.scope, v.callee.substr(0, v.callee.rfind('.')), depth + 1);
+    } else {
+      call = apply = false;
+    }
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
         files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)];
+    // return p of a parameter p: what this call passes there.
+    if (!d.returnFunction.empty() && d.returnFunction.find_first_of(".()") == std::string::npos) {
+      for (std::size_t p = 0; p < d.params.size(); ++p) {
+        if (d.params[p] != d.returnFunction) continue;
+        std::string arg;
+        if (apply) {
+          for (const auto& [at, chain] : v.argPaths) {
+            if (at == "1." + std::to_string(p)) arg = chain;
+          }
+        } else if (p + (call ? 1 : 0) < v.args.size()) {
+          arg = v.args[p + (call ? 1 : 0)];
+        }
+        if (arg.empty() || arg[0] == '\'' || arg == kReturnedClosure) return {};
+        Entity a = resolveChain(file, v.scope, arg, depth + 1);
+        return a.kind == Entity::kFunction ? a : Entity{};
+      }
+    }
     if (!d.returnType.empty()) {
       return instanceOf(
           resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
@@ -1079,6 +1120,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (!d.returnType.empty() || !d.returnNew.empty()) return {};
     if (d.returnFunction == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
     if (!d.returnFunction.empty()) {
+      // return g() (g().k): what a call of g gives (its member k).
+      if (std::size_t call = d.returnFunction.find("()"); call != std::string::npos) {
+        // g by its name (a variable may hold a closure another function returned, which is
+        // no g of its own).
+        std::string callee = d.returnFunction.substr(0, call);
+        if (callee.find('.') != std::string::npos) return {};
+        Entity g = resolveName(f.file, f.qual, callee, depth + 1, false);
+        if (g.kind != Entity::kFunction || (g.file == f.file && g.qual == f.qual)) return {};
+        Entity r = returnedValue(g, depth + 1);
+        if (call + 2 == d.returnFunction.size()) return r;
+        if (r.kind != Entity::kReturned) return {};
+        Entity e = memberOf(r, d.returnFunction.substr(call + 3), depth + 1);
+        return e.kind == Entity::kFunction ? e : Entity{};
+      }
       Entity e = resolveChain(f.file, f.qual, d.returnFunction, depth + 1);
       return e.kind == Entity::kFunction ? e : Entity{};
     }
@@ -1116,6 +1171,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
         const auto& members = files_[e.file]->script.members;
         if (auto m = members.find(q); m != members.end()) {
           return resolveName(e.file, m->second.first, m->second.second, depth + 1, false);
+        }
+        // o[k] = f with a key the code computes: o.name may be f.
+        if (auto m = members.find(e.qual + "." + kComputedMember); m != members.end()) {
+          Entity f = resolveName(e.file, m->second.first, m->second.second, depth + 1, false);
+          f.dynamic = true;
+          return f.kind == Entity::kFunction ? f : Entity{};
         }
         return {};
       }
