@@ -260,8 +260,8 @@ const ProjectCase kProjects[] = {
      "src/Cart.tsx:App -> src/Cart.tsx:CartView CALLS jsx\n"
      "src/Cart.tsx:App -> src/Cart.tsx:tick REFERENCES\n"
      "src/Cart.tsx:App -> src/hooks/useCart.ts:useCart CALLS import\n"
+     "src/Cart.tsx:App.onClick -> src/hooks/useCart.ts:useCart CALLS inferred\n"
      "src/server.js -> src/server.js:handler REFERENCES\n",
-     "src/Cart.tsx:5:25: cart.clear\n"
      "src/Cart.tsx:6:3: setTimeout\n"
      "src/server.js:2:13: express\n"
      "src/server.js:4:1: app.get\n"},
@@ -390,6 +390,7 @@ const ProjectCase kProjects[] = {
        "}\n"}},
      {},
      "lib/make.js:main -> lib/make.js:api.load CALLS direct\n"
+     "lib/make.js:main -> lib/make.js:api.load CALLS computed dynamic\n"
      "lib/make.js:main -> lib/make.js:api.save CALLS direct\n"
      "lib/make.js:main -> lib/make.js:api.save CALLS inferred\n"
      "lib/make.js:main -> lib/make.js:makeCounter CALLS direct\n"
@@ -398,7 +399,6 @@ const ProjectCase kProjects[] = {
      "lib/make.js:main -> lib/make.js:outer CALLS direct\n"
      "lib/make.js:main -> lib/make.js:outer.inner CALLS returned\n"
      "lib/make.js:main -> lib/make.js:tools CALLS direct\n",
-     "lib/make.js:14:3: api[\"lo\" + k]\n"
      "lib/make.js:22:3: again\n"},
     // new F() of a constructor function has the members F.prototype was given; a closure
     // passed to a parameter that is called runs as part of the function around it; f.bind(o)
@@ -540,6 +540,247 @@ const ProjectCase kProjects[] = {
      "lib/setup.js:setup -> lib/setup.js:main CALLS argument\n"
      "lib/setup.js:setup -> lib/setup.js:ready CALLS argument\n",
      "lib/setup.js:4:3: options.missing\n"},
+    // ops[k]() with a key no constant spells: each function member of ops, dynamic; only those
+    // the key may name where every value it can have is known (a constant or ?: of them, an
+    // element of an array of strings, the strings the calls pass to a parameter), and no longer
+    // dynamic where that leaves one.
+    {"ComputedMembers",
+     {{"lib/ops.js",
+       "const ops = { add() {}, sub() {}, size: 3 };\n"
+       "const names = ['add', 'sub'];\n"
+       "function pick(flag, name) {\n"
+       "  ops[flag ? 'add' : 'sub']();\n"
+       "  ops[names[0]]();\n"
+       "  ops[name]();\n"
+       "  for (const k in ops) ops[k]();\n"
+       "  ops[flag]();\n"
+       "  missing[name]();\n"
+       "}\n"
+       "pick(true, 'sub');\n"}},
+     {},
+     "lib/ops.js -> lib/ops.js:pick CALLS direct\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.add CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n"
+     "lib/ops.js:pick -> lib/ops.js:ops.sub CALLS computed dynamic\n",
+     "lib/ops.js:9:3: missing[name]\n"},
+    // Function.prototype.apply.call(f, ...) is a call of f; Function.prototype.bind.call(f, o)
+    // stands for f as f.bind(o) does.
+    {"FunctionPrototypeCalls",
+     {{"lib/fp.js",
+       "function f() {}\n"
+       "function main(o) {\n"
+       "  Function.prototype.apply.call(f, o, []);\n"
+       "  Function.prototype.call.call(f, o);\n"
+       "  const g = Function.prototype.bind.call(f, o);\n"
+       "  g();\n"
+       "  Function.prototype.call.call(o, o);\n"
+       "}\n"}},
+     {},
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f CALLS direct\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n"
+     "lib/fp.js:main -> lib/fp.js:f REFERENCES\n",
+     "lib/fp.js:5:13: Function.prototype.bind.call\n"
+     "lib/fp.js:7:3: Function.prototype.call.call\n"},
+    // a = b; a(): a name given functions in turn by statements of the function's own body holds
+    // the last one given before the call; one given a value in a branch holds none for sure.
+    {"NamesGivenFunctionsInTurn",
+     {{"lib/turn.js",
+       "function run(x) {\n"
+       "  let a = function first() {};\n"
+       "  let b = a;\n"
+       "  a();\n"
+       "  b = function second() {};\n"
+       "  a = b;\n"
+       "  a();\n"
+       "  let c = 1;\n"
+       "  if (x) c = a;\n"
+       "  c();\n"
+       "}\n"}},
+     {},
+     "lib/turn.js:run -> lib/turn.js:run.a CALLS direct\n"
+     "lib/turn.js:run -> lib/turn.js:run.second CALLS direct\n",
+     "lib/turn.js:10:3: c\n"},
+    // Closures in the object literal or the array a function returns are part of it: a call of
+    // one through what the call gave (a name, an index, a destructured place) reaches it.
+    {"ReturnedClosures",
+     {{"lib/ret.js",
+       "function make() {\n"
+       "  return { start() {}, stop: () => {}, name: 'x' };\n"
+       "}\n"
+       "function pair() { return [() => 1, () => 2]; }\n"
+       "function main(i) {\n"
+       "  const m = make();\n"
+       "  m.start();\n"
+       "  m.stop();\n"
+       "  m.name();\n"
+       "  const p = pair();\n"
+       "  p[0]();\n"
+       "  p[i]();\n"
+       "  const [, second] = pair();\n"
+       "  second();\n"
+       "}\n"}},
+     {},
+     "lib/ret.js:main -> lib/ret.js:make CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:make CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS inferred\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS computed dynamic\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n"
+     "lib/ret.js:main -> lib/ret.js:pair CALLS direct\n",
+     "lib/ret.js:9:3: m.name\n"},
+    // An array bound to a name is an object whose members are its indexes: the names written
+    // there, or assigned there by a constant index (x[0] = f).
+    {"ArraysOfFunctions",
+     {{"lib/arr.js",
+       "function f() {}\n"
+       "function g() {}\n"
+       "function main() {\n"
+       "  const fns = [f, 1, g];\n"
+       "  fns[0]();\n"
+       "  fns[2]();\n"
+       "  fns[1]();\n"
+       "  var later = [];\n"
+       "  later[0] = g;\n"
+       "  later[0]();\n"
+       "}\n"}},
+     {},
+     "lib/arr.js:main -> lib/arr.js:f CALLS direct\n"
+     "lib/arr.js:main -> lib/arr.js:g CALLS direct\n"
+     "lib/arr.js:main -> lib/arr.js:g CALLS direct\n",
+     "lib/arr.js:7:3: fns[1]\n"},
+    // A function that returns a call gives what that call gives: return g(), an immediately
+    // called named function, g().k, new G()[0]; a variable holding a returned closure is no
+    // function of its own to look into.
+    {"ReturnedCalls",
+     {{"lib/calls.js",
+       "function leaf() {}\n"
+       "function inner() { return leaf; }\n"
+       "function outer() { return inner(); }\n"
+       "function wrap() { return (function mid() { return function deep() {}; })(); }\n"
+       "function table() { return [() => 1, leaf]; }\n"
+       "function second() { return new table()[1]; }\n"
+       "function maker() { return () => 1; }\n"
+       "function viaVariable() { const m = maker(); return m(); }\n"
+       "function main() {\n"
+       "  outer()();\n"
+       "  wrap()();\n"
+       "  second()();\n"
+       "  viaVariable()();\n"
+       "}\n"
+       "export { main };\n"}},
+     {},
+     "lib/calls.js:main -> lib/calls.js:leaf CALLS returned\n"
+     "lib/calls.js:main -> lib/calls.js:leaf CALLS returned\n"
+     "lib/calls.js:main -> lib/calls.js:outer CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:second CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:viaVariable CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:wrap CALLS direct\n"
+     "lib/calls.js:main -> lib/calls.js:wrap.mid.deep CALLS returned\n"
+     "lib/calls.js:outer -> lib/calls.js:inner CALLS direct\n"
+     "lib/calls.js:second -> lib/calls.js:table CALLS new\n"
+     "lib/calls.js:viaVariable -> lib/calls.js:maker CALLS direct\n"
+     "lib/calls.js:viaVariable -> lib/calls.js:maker CALLS direct\n"
+     "lib/calls.js:wrap -> lib/calls.js:wrap.mid CALLS direct\n",
+     "lib/calls.js:13:3: viaVariable()\n"},
+    // F.prototype.constructor is F: new of it reaches F, and what it makes has F's members.
+    {"PrototypeConstructor",
+     {{"lib/proto.js",
+       "function Person() {}\n"
+       "Person.prototype.name = function () {};\n"
+       "function main() {\n"
+       "  const p = new Person.prototype.constructor();\n"
+       "  p.name();\n"
+       "}\n"}},
+     {},
+     "lib/proto.js:main -> lib/proto.js:Person CALLS new\n"
+     "lib/proto.js:main -> lib/proto.js:Person.name CALLS inferred\n",
+     ""},
+    // Object.defineProperty(o, k, { value: f }) and defineProperties make f member k of o;
+    // o[key] = f with a computed key makes f what a member o has no other way may be (dynamic).
+    {"DefinedAndComputedMembers",
+     {{"lib/props.js",
+       "const o = {};\n"
+       "const cache = {};\n"
+       "function f() {}\n"
+       "function g() {}\n"
+       "function h() {}\n"
+       "Object.defineProperty(o, 'one', { value: f, writable: false });\n"
+       "Object.defineProperties(o, { two: { value: g }, three: { get: h } });\n"
+       "function fill(key) { cache[key] = h; }\n"
+       "function main() {\n"
+       "  o.one();\n"
+       "  o.two();\n"
+       "  cache.any();\n"
+       "}\n"
+       "export { main, fill };\n"}},
+     {},
+     "lib/props.js:main -> lib/props.js:f CALLS direct\n"
+     "lib/props.js:main -> lib/props.js:g CALLS direct\n"
+     "lib/props.js:main -> lib/props.js:h CALLS direct dynamic\n",
+     "lib/props.js:6:1: Object.defineProperty\n"
+     "lib/props.js:7:1: Object.defineProperties\n"},
+    // o.m(f) where o is a parameter the calls pass an object literal to: f flows into m's
+    // parameter as it does for a direct call of m.
+    {"ParameterObjectFlows",
+     {{"lib/flow.js",
+       "const obj = { run(cb) { cb(); } };\n"
+       "function task() {}\n"
+       "function main(o) { o.run(task); }\n"
+       "function start() { main(obj); }\n"
+       "export { start };\n"}},
+     {},
+     "lib/flow.js:main -> lib/flow.js:obj.run CALLS argument\n"
+     "lib/flow.js:main -> lib/flow.js:task REFERENCES\n"
+     "lib/flow.js:obj.run -> lib/flow.js:task CALLS argument\n"
+     "lib/flow.js:start -> lib/flow.js:main CALLS direct\n",
+     ""},
+    // new Proxy(t, h) with a handler that has no traps has t's members; inside with (o) a
+    // plain call of a member o has is that member; a function that returns its parameter
+    // gives what the call passes there (also through f.call and f.apply).
+    {"ForwardingValues",
+     {{"lib/fwd.js",
+       "var target = { run: function () {} };\n"
+       "var none = {};\n"
+       "var trapped = {};\n"
+       "trapped.get = function () {};\n"
+       "var p = new Proxy(target, none);\n"
+       "var q = new Proxy(target, trapped);\n"
+       "function id(x) { return x; }\n"
+       "function job() {}\n"
+       "function main() {\n"
+       "  p.run();\n"
+       "  q.run();\n"
+       "  with (target) { run(); }\n"
+       "  var a = id(job);\n"
+       "  a();\n"
+       "  var b = id.apply(null, [job]);\n"
+       "  b();\n"
+       "  var c = id.call(null, job);\n"
+       "  c();\n"
+       "}\n"}},
+     {},
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:id CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:job REFERENCES\n"
+     "lib/fwd.js:main -> lib/fwd.js:job REFERENCES\n"
+     "lib/fwd.js:main -> lib/fwd.js:target.run CALLS direct\n"
+     "lib/fwd.js:main -> lib/fwd.js:target.run CALLS direct\n",
+     "lib/fwd.js:5:9: Proxy\n"
+     "lib/fwd.js:6:9: Proxy\n"
+     "lib/fwd.js:11:3: q.run\n"},
     {"WrappedComponents",
      {{"src/ui.tsx",
        "import React, { memo, forwardRef } from 'react';\n"

@@ -5,6 +5,28 @@
 // a dotted path: `App.util.fmt = function () {}` adds `fmt` to the namespace object `App` that
 // another script declared. The collector records each file's candidates; ScriptGlobals is the
 // project's table of them, built once and read by every worker.
+//
+// Classes that pre-module libraries build at run time, read where the code is written exactly as
+// the library defines it (the collector's factoryOf and memberCall):
+//   written                                       class, bases               new X() runs
+//   MooTools  X = new Class({Extends: B,           X; B, M, N                 initialize, or
+//               Implements: [M, N], ...})                                     what Class's own
+//             new Class(options) of a top-level    options (X stands for it)  constructor
+//               literal var options = {...}                                   returns
+//             X = B.extend({...}) of such a class  X; B
+//             X = new Native({initialize: f})      X                          initialize
+//             X.implement({...})                   adds methods to X
+//             Native.implement([A, B], {...})      adds methods to A and B
+//   Prototype X = Class.create([B,] {...})         X; B                       initialize
+//             X.addMethods({...})                  adds methods to X
+//   Backbone  X = Backbone.V.extend({...}),        X; Backbone.V or B         constructor, else
+//               X = B.extend({...}) of such a B                               initialize
+//   standard  Object.assign(X.prototype, {...}),   adds methods to X
+//   and       *.extend(X.prototype, {...}),
+//   mixins    Object.defineProperties(X.prototype,
+//               {m: {value: f}, n: {get: g}})
+// Members of Window (window is one) are the page's globals; members added to Function are
+// members of every function, save apply, bind, call and toString, which engines keep.
 #ifndef CORVANE_EXTRACT_TYPESCRIPT_CLASSIC_SCRIPTS_H_
 #define CORVANE_EXTRACT_TYPESCRIPT_CLASSIC_SCRIPTS_H_
 

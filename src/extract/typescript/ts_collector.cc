@@ -3,11 +3,13 @@
 // method); functions that are not bound to a name (callbacks, IIFEs) get none, and the calls in
 // them belong to the enclosing definition. Calls are kept as written ("this.repo.find"), with
 // the variables, parameters and fields whose type the code shows, for the resolver.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "extract/sources/syntax_tree.h"
 #include "extract/typescript/ts_bindings.h"
@@ -31,6 +33,11 @@ std::int64_t lineOf(TSNode n) { return ts_node_start_point(n).row + 1; }
 class Collector {
  public:
   Collector(const ParsedFile& file, TsFile& out) : file_(file), out_(out) {}
+
+  // Reads what the walk must know before it starts.
+  void Prepare(TSNode root) { FindFactoryLiterals(root); }
+  // Settles what needs the whole file.
+  void Finish() { FinishElementCalls(); }
 
   void Walk(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (ts_node_is_null(node)) return;
@@ -63,6 +70,16 @@ class Collector {
       // A callback's own parameters hide the names around it.
       if (ts_node_is_null(field(node, "name"))) hide(node, AllParameterNames(node, file_.text));
       return functionValue(node, scope, cls, depth);
+    }
+    // with (o) { m(); }: m() is o.m() where o has such a member.
+    if (t == "with_statement") {
+      TSNode object = unwrap(field(node, "object"));
+      if (!ts_node_is_null(object) && type(object) == "identifier") {
+        withObjects_.push_back(objectQual(scope, text(object)));
+        Walk(field(node, "body"), scope, cls, depth + 1);
+        withObjects_.pop_back();
+        return;
+      }
     }
     if (t == "catch_clause") bindPattern(field(node, "parameter"), scope, 0);
     if (t == "for_in_statement" && !ts_node_is_null(field(node, "kind"))) {
@@ -196,10 +213,16 @@ class Collector {
         return "";
       }
       std::string base = chainOf(object);
+      // F.prototype.constructor is F.
+      if (text(property) == "constructor" && base.size() > 10 &&
+          base.compare(base.size() - 10, 10, ".prototype") == 0) {
+        return base.substr(0, base.size() - 10);
+      }
       return base.empty() ? "" : base + "." + text(property);
     }
-    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"]: a.b, a.foo
+    if (t == "subscript_expression") {  // a["b"], a["fo" + "o"], a[0]: a.b, a.foo, a.0
       std::string key = constantKey(field(n, "index"));
+      if (type(field(n, "index")) == "number") key = text(field(n, "index"));
       if (key.empty() ||
           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 "0123456789_$") != std::string::npos) {
@@ -278,6 +301,124 @@ class Collector {
     }
   }
 
+  // The qual of the object a plain name seen from scope stands for.
+  std::string objectQual(const std::string& scope, const std::string& name) const {
+    std::string where;
+    return boundScope(scope, name, where) ? qual(where, name) : name;
+  }
+  // Object.defineProperty(o, "k", { value: f }), Object.defineProperties(o, { k: { value: f }
+  // }): f is member k of o.
+  void definedProperties(TSNode fn, TSNode args, const std::string& scope) {
+    std::string callee = chainOf(fn);
+    if (callee != "Object.defineProperty" && callee != "Object.defineProperties") return;
+    TSNode target = unwrap(ts_node_named_child(args, 0));
+    if (ts_node_is_null(target) || type(target) != "identifier") return;
+    std::string owner = objectQual(scope, text(target));
+    auto valueOfDescriptor = [&](TSNode descriptor, const std::string& key) {
+      descriptor = unwrap(descriptor);
+      if (key.empty() || ts_node_is_null(descriptor) || type(descriptor) != "object") return;
+      ForEachNamedChild(descriptor, [&](TSNode p) {
+        if (type(p) != "pair" || text(field(p, "key")) != "value") return;
+        TSNode v = unwrap(field(p, "value"));
+        if (!ts_node_is_null(v) && type(v) == "identifier") {
+          out_.script.members[qual(owner, key)] = {scope, text(v)};
+        }
+      });
+    };
+    if (callee == "Object.defineProperty") {
+      valueOfDescriptor(ts_node_named_child(args, 2), constantKey(ts_node_named_child(args, 1)));
+      return;
+    }
+    TSNode all = unwrap(ts_node_named_child(args, 1));
+    if (ts_node_is_null(all) || type(all) != "object") return;
+    ForEachNamedChild(all, [&](TSNode p) {
+      if (type(p) != "pair") return;
+      TSNode key = field(p, "key");
+      std::string k = type(key) == "property_identifier" ? text(key) : constantKey(key);
+      valueOfDescriptor(field(p, "value"), k);
+    });
+  }
+
+  // What assigning v gives a plain name, as a call target: "#qual" for a function defined here,
+  // a name, or "?" for anything else (or a value that depends on where it runs).
+  std::string valueOf(TSNode v, const std::string& scope) const {
+    v = unwrap(v);
+    if (ts_node_is_null(v)) return "?";
+    if (isFunctionValue(v)) {
+      TSNode own = field(v, "name");
+      return ts_node_is_null(own) ? "?" : "#" + qual(scope, text(own));
+    }
+    if (type(v) != "identifier") return "?";
+    auto it = assigned_.find({scope, text(v)});
+    if (it == assigned_.end()) return text(v);
+    return it->second.back().straight ? it->second.back().value : "?";
+  }
+  // Keeps what name is given at node; straight when node is a statement of the body of the
+  // function (or the file) itself, so that it runs once and in order, and so does every value
+  // the name was given before.
+  void assigned(const std::string& scope, const std::string& name, std::string value, TSNode node) {
+    TSNode statement = ts_node_parent(node);
+    std::string_view st = type(statement);
+    if (st == "lexical_declaration" || st == "variable_declaration" ||
+        st == "expression_statement") {
+      statement = ts_node_parent(statement);
+    }
+    bool straight = false;
+    if (!ts_node_is_null(statement)) {
+      std::string_view bt = type(statement);
+      TSNode owner = ts_node_parent(statement);
+      straight =
+          bt == "program" ||
+          (bt == "statement_block" && !ts_node_is_null(owner) &&
+           (isFunctionValue(owner) || type(owner) == "function_declaration" ||
+            type(owner) == "generator_function_declaration" || type(owner) == "method_definition"));
+    }
+    std::vector<Assigned>& list = assigned_[{scope, name}];
+    straight = straight && (list.empty() || list.back().straight);
+    list.push_back({std::move(value), straight});
+  }
+
+  // What a computed member's key may be: 'k for a constant (or each branch of a ?: of them, or
+  // each string of an array of them indexed), *p for a constant p and more, a plain name for a
+  // parameter (the strings the calls pass there); empty when anything.
+  std::vector<std::string> computedKeys(TSNode n, const std::string& scope) const {
+    n = unwrap(n);
+    std::vector<std::string> out;
+    if (ts_node_is_null(n)) return out;
+    std::string_view t = type(n);
+    if (std::string k = constantKey(n); !k.empty()) {
+      out.push_back("'" + k);
+    } else if (t == "number") {
+      out.push_back("'" + text(n));
+    } else if (t == "ternary_expression") {
+      out = computedKeys(field(n, "consequence"), scope);
+      std::vector<std::string> other = computedKeys(field(n, "alternative"), scope);
+      if (out.empty() || other.empty()) return {};
+      out.insert(out.end(), other.begin(), other.end());
+    } else if (t == "identifier") {
+      out.push_back(text(n));
+    } else if (t == "binary_expression" && type(field(n, "operator")) == "+") {
+      // "on" + name: a key that starts so.
+      std::string prefix = constantKey(field(n, "left"));
+      if (!prefix.empty()) out.push_back("*" + prefix);
+    } else if (t == "subscript_expression" && type(field(n, "object")) == "identifier") {
+      std::string name = text(field(n, "object"));
+      for (std::string sc = scope;;
+           sc = sc.substr(0, sc.rfind('.') == std::string::npos ? 0 : sc.rfind('.'))) {
+        if (auto it = stringArrays_.find(qual(sc, name)); it != stringArrays_.end()) {
+          std::string index = constantKey(field(n, "index"));
+          if (type(field(n, "index")) == "number") index = text(field(n, "index"));
+          for (std::size_t i = 0; i < it->second.size(); ++i) {
+            if (index.empty() || index == std::to_string(i)) out.push_back("'" + it->second[i]);
+          }
+          break;
+        }
+        if (sc.empty()) break;
+      }
+    }
+    return out;
+  }
+
   // The arguments that are names or chains, by position; empty when none is.
   std::vector<std::string> argumentChains(TSNode list) const {
     std::vector<std::string> out;
@@ -288,6 +429,8 @@ class Collector {
       std::string_view t = type(arg);
       if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
         out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
+      } else if (t == "string" && !stringValue(arg).empty()) {
+        out.push_back("'" + stringValue(arg));  // a key a computed member may be given
       } else {
         out.push_back(t == "identifier" || t == "member_expression" ? chainOf(arg) : "");
       }
@@ -617,7 +760,7 @@ class Collector {
         }
       }
     }
-    out_.classes.push_back(std::move(c));
+    addClass(std::move(c));
     out_.definitions.push_back(
         {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
@@ -625,11 +768,14 @@ class Collector {
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
   }
 
+  // The last class of that qual (a map, so a file of many classes costs no scan per lookup).
   TsClass* classNamed(const std::string& q) {
-    for (auto it = out_.classes.rbegin(); it != out_.classes.rend(); ++it) {
-      if (it->qual == q) return &*it;
-    }
-    return nullptr;
+    auto it = classIndex_.find(q);
+    return it == classIndex_.end() ? nullptr : &out_.classes[it->second];
+  }
+  void addClass(TsClass c) {
+    classIndex_[c.qual] = out_.classes.size();
+    out_.classes.push_back(std::move(c));
   }
 
   void classMember(TSNode member, const std::string& cls, int depth) {
@@ -682,7 +828,7 @@ class Collector {
         }
       }
     }
-    out_.classes.push_back(std::move(c));
+    addClass(std::move(c));
     out_.definitions.push_back(
         {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
     TSNode body = field(node, "body");
@@ -754,10 +900,35 @@ class Collector {
     TSNode name = field(node, "name");
     TSNode value = unwrap(field(node, "value"));
     bindPattern(name, scope, 0);
+    if (!ts_node_is_null(name) && type(name) == "identifier") {
+      elementVariable(text(name), value, scope, cls);
+    }
     // var root = this where this is the global object: root.Lib = ... is window.Lib = ...
     if (!ts_node_is_null(value) && type(value) == "this" && thisIsGlobal(scope) &&
         type(name) == "identifier") {
       globalNames_.insert(text(name));
+    }
+    // const keys = ["a", "b"]: what keys[i] may give, as a computed member's key.
+    if (!ts_node_is_null(value) && type(value) == "array" && type(name) == "identifier") {
+      std::vector<std::string> strings;
+      bool all = true;
+      ForEachNamedChild(value, [&](TSNode element) {
+        std::string k = constantKey(element);
+        all = all && !k.empty();
+        strings.push_back(std::move(k));
+      });
+      if (all && !strings.empty()) stringArrays_[qual(scope, text(name))] = std::move(strings);
+      // const fns = [f, g]; fns[0](): an object whose members are the indexes.
+      std::string q = qual(scope, text(name));
+      out_.objects.push_back(q);
+      std::size_t index = 0;
+      ForEachNamedChild(value, [&](TSNode element) {
+        if (type(element) == "comment") return;
+        if (type(element) == "identifier") {
+          out_.script.members[qual(q, std::to_string(index))] = {scope, text(element)};
+        }
+        ++index;
+      });
     }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
@@ -794,7 +965,14 @@ class Collector {
     }
     std::string n = text(name);
     std::string q = qual(scope, n);
+    assigned(scope, n, isFunctionValue(value) ? "#" + q : valueOf(value, scope), node);
     if (boundClosure(value, q, scope, cls, depth)) return;
+    if (factoryClass(value, q, scope, cls, depth)) return;
+    if (auto named = factoryLiterals_.find(n); named != factoryLiterals_.end() && scope.empty() &&
+                                               ts_node_eq(named->second.literal, value)) {
+      factoryMembers(named->second, q, depth);
+      return;
+    }
     if (isFunctionValue(value)) {
       function(value, q, "", "function", cls, depth);
       return;
@@ -806,6 +984,7 @@ class Collector {
       return;
     }
     if (!ts_node_is_null(value) && type(value) == "object") {
+      if (ts_node_named_child_count(value) == 0) emptyObjects_.insert(q);
       objectLiteral(value, q, scope, cls, depth, false);
       return;
     }
@@ -828,7 +1007,10 @@ class Collector {
       std::string callee = chainOf(field(value, "function"));
       TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
       std::string bound;
-      if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
+      if ((callee == "Function.prototype.bind.call" || callee == "Function.prototype.bind.apply") &&
+          !ts_node_is_null(first) && type(first) == "identifier") {
+        bound = text(first);  // Function.prototype.bind.call(f, o): f.bind(o)
+      } else if (callee.size() > 5 && callee.compare(callee.size() - 5, 5, ".bind") == 0) {
         bound = callee.substr(0, callee.size() - 5);
       } else if (callee == "Object.create" && !ts_node_is_null(first) &&
                  type(first) == "identifier") {
@@ -870,11 +1052,42 @@ class Collector {
         return;
       }
     }
+    // new Proxy(target, {}) with a handler that has no traps: target's members.
+    if (!ts_node_is_null(value) && type(value) == "new_expression" &&
+        text(field(value, "constructor")) == "Proxy") {
+      TSNode args = field(value, "arguments");
+      TSNode target = unwrap(ts_node_named_child(args, 0));
+      TSNode handler = unwrap(ts_node_named_child(args, 1));
+      bool noTraps = false;
+      if (!ts_node_is_null(handler) && type(handler) == "object") {
+        noTraps = ts_node_named_child_count(handler) == 0;
+      } else if (!ts_node_is_null(handler) && type(handler) == "identifier") {
+        // {} and given no member since (h.get = ... would be a trap).
+        std::string hq = objectQual(scope, text(handler));
+        noTraps =
+            emptyObjects_.count(hq) != 0 &&
+            std::none_of(out_.definitions.begin(), out_.definitions.end(),
+                         [&](const TsDefinition& d) { return d.qual.rfind(hq + ".", 0) == 0; });
+        auto m = out_.script.members.lower_bound(hq + ".");
+        if (m != out_.script.members.end() && m->first.rfind(hq + ".", 0) == 0) noTraps = false;
+      }
+      if (noTraps && ts_node_named_child_count(args) == 2 && !ts_node_is_null(target) &&
+          type(target) == "identifier") {
+        out_.aliases[q] = text(target);
+        out_.locals.emplace_back(scope, n);
+        Walk(value, scope, cls, depth + 1);
+        return;
+      }
+    }
     TsVariable v{scope, n, typeName(field(node, "type")), "", ""};
     if (!ts_node_is_null(value) && type(value) == "new_expression") {
       v.newClass = chainOf(field(value, "constructor"));
     } else if (!ts_node_is_null(value) && type(value) == "call_expression") {
       v.callee = chainOf(field(value, "function"));
+      if (!v.callee.empty()) {
+        v.args = argumentChains(field(value, "arguments"));
+        argumentPaths(field(value, "arguments"), v.argPaths);
+      }
     }
     if (!v.type.empty() || !v.newClass.empty() || !v.callee.empty()) {
       out_.variables.push_back(std::move(v));
@@ -885,7 +1098,20 @@ class Collector {
 
   // const { load, save: store } = api: load stands for api.load, store for api.save.
   void destructuredAliases(TSNode pattern, const std::string& chain, const std::string& scope) {
-    if (chain.empty() || chain.rfind("this", 0) == 0 || type(pattern) != "object_pattern") return;
+    if (chain.empty() || chain.rfind("this", 0) == 0) return;
+    if (type(pattern) == "array_pattern") {  // const [, b] = f(): b is what f returns at 1
+      std::size_t index = 0;
+      for (std::uint32_t i = 0; i < ts_node_child_count(pattern); ++i) {
+        TSNode p = ts_node_child(pattern, i);
+        if (type(p) == ",") {
+          ++index;
+        } else if (type(p) == "identifier") {
+          out_.aliases[qual(scope, text(p))] = chain + "." + std::to_string(index);
+        }
+      }
+      return;
+    }
+    if (type(pattern) != "object_pattern") return;
     ForEachNamedChild(pattern, [&](TSNode p) {
       std::string_view t = type(p);
       if (t == "shorthand_property_identifier_pattern") {
@@ -929,6 +1155,27 @@ class Collector {
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     std::string left = chainOf(field(node, "left"));
     TSNode right = unwrap(field(node, "right"));
+    if (TSNode l = field(node, "left"); !ts_node_is_null(l) && type(l) == "identifier") {
+      elementVariable(left, right, scope, cls);
+    }
+    // xs[i] = new C(), xs = [new C(), ...]: what the elements of xs may be.
+    if (TSNode l = unwrap(field(node, "left"));
+        !ts_node_is_null(l) && type(l) == "subscript_expression") {
+      element(chainOf(field(l, "object")), right, scope, cls);
+    } else if (!left.empty() && !ts_node_is_null(right) && type(right) == "array") {
+      ForEachNamedChild(right, [&](TSNode e) { element(left, e, scope, cls); });
+    } else if (!left.empty() && !ts_node_is_null(right) &&
+               (type(right) != "object" || ts_node_named_child_count(right) != 0)) {
+      element(left, TSNode{}, scope, cls);  // any other value than {}: anything
+    }
+    // cache[key] = handler: handler is a member of cache under a key the code computes.
+    if (TSNode l = field(node, "left"); left.empty() && type(l) == "subscript_expression" &&
+                                        type(unwrap(field(l, "object"))) == "identifier" &&
+                                        !ts_node_is_null(right) && type(right) == "identifier") {
+      out_.script
+          .members[qual(objectQual(scope, text(unwrap(field(l, "object")))), kComputedMember)] = {
+          scope, text(right)};
+    }
     // ({ load } = api): load stands for api.load, unless it was given a value before.
     if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
       std::vector<std::string> names;
@@ -938,6 +1185,8 @@ class Collector {
       }
       destructuredAliases(field(node, "left"), chainOf(right), scope);
     }
+    if (type(field(node, "left")) == "identifier")
+      assigned(scope, left, valueOf(right, scope), node);
     if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left) &&
         namespaceOf(right).empty()) {
@@ -1057,6 +1306,14 @@ class Collector {
       return;
     }
     if (scriptCall(node, scope, cls, depth)) return;
+    if (elementCall(node, scope, cls, depth)) return;
+    // xs.push(new C()): what the elements of xs may be.
+    if (std::string pushed = chainOf(fn);
+        pushed.size() > 5 && pushed.compare(pushed.size() - 5, 5, ".push") == 0) {
+      ForEachNamedChild(
+          args, [&](TSNode a) { element(pushed.substr(0, pushed.size() - 5), a, scope, cls); });
+    }
+    definedProperties(fn, args, scope);
     TSNode callee = unwrap(fn);
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
@@ -1067,10 +1324,48 @@ class Collector {
       Walk(callee, scope, cls, depth + 1);
     } else {
       std::string chain = chainOf(callee);
+      // handlers[i](), ops[name](): one of the members of handlers.
+      if (chain.empty() && !ts_node_is_null(callee) && type(callee) == "subscript_expression" &&
+          !chainOf(field(callee, "object")).empty()) {
+        addCall(node, scope, TsCallKind::kComputed, chainOf(field(callee, "object")), fn);
+        out_.calls.back().args = computedKeys(field(callee, "index"), scope);
+        Walk(field(callee, "index"), scope, cls, depth + 1);
+        references(args, scope);
+        walkChildren(args, scope, cls, depth);
+        return;
+      }
       TsCallKind kind = chain.empty()                          ? TsCallKind::kOther
                         : chain.find('.') == std::string::npos ? TsCallKind::kName
                                                                : TsCallKind::kMember;
       addCall(node, scope, kind, chain, fn);
+      if (std::size_t dot = chain.find('.'); dot != std::string::npos &&
+                                             chain.find('.', dot + 1) == std::string::npos &&
+                                             chain.rfind("this.", 0) != 0) {
+        std::string where, head = chain.substr(0, dot);
+        if (boundScope(scope, head, where)) {
+          variableCalls_.emplace_back(out_.calls.size() - 1, where, head);
+        }
+      }
+      for (auto w = withObjects_.rbegin(); kind == TsCallKind::kName && w != withObjects_.rend();
+           ++w) {
+        std::string member = *w + "." + chain;
+        if (std::any_of(out_.definitions.begin(), out_.definitions.end(),
+                        [&](const TsDefinition& d) { return d.qual == member; })) {
+          out_.calls.back().target = "#" + member;
+          break;
+        }
+      }
+      // a = b; a(): the function a holds there, where each value it was given is a statement
+      // of the function's own body (code that runs once, in order).
+      if (kind == TsCallKind::kName) {
+        auto it = assigned_.find({scope, chain});
+        if (it != assigned_.end() && it->second.back().straight) {
+          const std::string& v = it->second.back().value;
+          if (!v.empty() && v != "?" && v != chain && (v[0] == '#' || it->second.size() >= 2)) {
+            out_.calls.back().target = v;
+          }
+        }
+      }
       if (!chain.empty()) {
         out_.calls.back().args = argumentChains(args);
         argumentPaths(args, out_.calls.back().argPaths);
@@ -1454,7 +1749,8 @@ class Collector {
       });
     } else if (t == "identifier") {
       out_.script.members[q] = {scope, text(value)};
-    } else if (!boundClosure(value, q, scope, cls, depth)) {
+    } else if (!factoryClass(value, q, scope, cls, depth) &&
+               !boundClosure(value, q, scope, cls, depth)) {
       Walk(value, scope, cls, depth + 1);
     }
   }
@@ -1496,7 +1792,7 @@ class Collector {
     bool shifted = false;
     bool closure = !ts_node_is_null(invokedFunction(value, shifted));
     if (!isFunctionValue(value) && rt != "class" && rt != "object" && rt != "identifier" &&
-        !closure) {
+        !closure && factoryOf(value).kind == Factory::kNone) {
       return false;
     }
     std::string pathHead = path.substr(0, path.find('.'));
@@ -1621,7 +1917,417 @@ class Collector {
   // AMD's define() and require([...]), a loader's configuration, and immediately invoked
   // functions; false for any other call (or a define whose dependencies are computed, which
   // stays a call site nothing resolves).
+  // The key of the elements of `chain` seen from `scope` (TsElement); "" when `this` has no
+  // known owner there.
+  std::string elementKey(const std::string& chain, const std::string& scope,
+                         const std::string& cls) const {
+    std::string head = chain.substr(0, chain.find('.'));
+    if (head == "this") {
+      std::string owner = !cls.empty() ? cls : scope;
+      return owner.empty() ? "" : owner + "|" + chain;
+    }
+    std::string where;
+    if (!boundScope(scope, head, where)) where.clear();
+    return where + "|" + chain;
+  }
+
+  // What an element of `chain` is given: the class of `new C()`, else "" (anything).
+  void element(const std::string& chain, TSNode value, const std::string& scope,
+               const std::string& cls) {
+    if (chain.empty()) return;
+    std::string key = elementKey(chain, scope, cls);
+    if (key.empty()) return;
+    value = unwrap(value);
+    std::string made;
+    if (!ts_node_is_null(value) && type(value) == "new_expression") {
+      made = chainOf(field(value, "constructor"));
+    }
+    out_.elements.push_back({std::move(key), scope, std::move(made)});
+  }
+
+  // `var f = xs[i]`, `f = xs[i]`: f holds an element of xs (key), or "" for any other value;
+  // a call f.m() is an element call when every value f is given in its scope is one of xs.
+  void elementVariable(const std::string& name, TSNode value, const std::string& scope,
+                       const std::string& cls) {
+    std::string where;
+    if (ts_node_is_null(value) || !boundScope(scope, name, where)) return;
+    value = unwrap(value);
+    std::string key;
+    if (type(value) == "subscript_expression" && chainOf(value).empty()) {
+      std::string chain = chainOf(field(value, "object"));
+      if (!chain.empty()) key = elementKey(chain, scope, cls);
+    }
+    elementVariables_[{where, name}].push_back(std::move(key));
+  }
+
+  // Makes f.m() an element call where f holds elements of one array only (after the walk).
+  void FinishElementCalls() {
+    std::map<std::pair<std::string, std::string>, std::string> single;  // "" where mixed
+    for (const auto& [variable, keys] : elementVariables_) {
+      bool one = std::all_of(keys.begin(), keys.end(),
+                             [&](const std::string& key) { return key == keys.front(); });
+      single.emplace(variable, one ? keys.front() : std::string());
+    }
+    for (const auto& [k, where, name] : variableCalls_) {
+      auto it = single.find({where, name});
+      if (it == single.end() || it->second.empty()) continue;
+      TsCall& c = out_.calls[k];
+      c.elements = it->second;
+      c.target = c.target.substr(c.target.find('.') + 1);
+    }
+  }
+
+  // xs[i].m(...) with a key no constant spells: a call of m on an element of xs.
+  bool elementCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    TSNode fn = unwrap(field(node, "function"));
+    if (ts_node_is_null(fn) || type(fn) != "member_expression") return false;
+    TSNode object = unwrap(field(fn, "object"));
+    TSNode property = field(fn, "property");
+    if (ts_node_is_null(object) || type(object) != "subscript_expression" ||
+        ts_node_is_null(property) || type(property) != "property_identifier" ||
+        !chainOf(object).empty()) {
+      return false;
+    }
+    std::string chain = chainOf(field(object, "object"));
+    if (chain.empty()) return false;
+    std::string key = elementKey(chain, scope, cls);
+    if (key.empty()) return false;
+    TSNode args = field(node, "arguments");
+    addCall(node, scope, TsCallKind::kMember, text(property), fn);
+    out_.calls.back().elements = std::move(key);
+    Walk(field(object, "index"), scope, cls, depth + 1);
+    references(args, scope);
+    walkChildren(args, scope, cls, depth);
+    return true;
+  }
+
+  // The class factories of pre-module libraries (the table in classic_scripts.h). A factory
+  // call `value` gives the factory's kind, the object literal holding the members (written in
+  // place, or a top-level literal of this file named there) and the base class it names.
+  enum class Factory : std::uint8_t { kNone, kMooClass, kMooNative, kPrototype, kBackbone };
+  struct FactoryCall {
+    Factory kind = Factory::kNone;
+    TSNode literal{};
+    std::string base;          // Class.create(Base, {...}), Base.extend({...})
+    std::string namedLiteral;  // new Class(options): the literal's name
+  };
+
+  static bool endsWithText(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+  }
+
+  FactoryCall factoryOf(TSNode value) const {
+    FactoryCall f;
+    value = unwrap(value);
+    if (ts_node_is_null(value)) return f;
+    std::string_view t = type(value);
+    if (t != "new_expression" && t != "call_expression") return f;
+    std::string callee = chainOf(field(value, t == "new_expression" ? "constructor" : "function"));
+    TSNode args = field(value, "arguments");
+    if (callee.empty() || ts_node_is_null(args) || type(args) != "arguments") return f;
+    std::uint32_t n = ts_node_named_child_count(args);
+    if (n == 0 || n > 2) return f;
+    TSNode first = unwrap(ts_node_named_child(args, 0));
+    TSNode last = unwrap(ts_node_named_child(args, n - 1));
+    auto literal = [&](TSNode a, FactoryCall& into) {
+      if (ts_node_is_null(a)) return false;
+      if (type(a) == "object") {
+        into.literal = a;
+        return true;
+      }
+      if (type(a) == "identifier") {
+        auto it = factoryLiterals_.find(text(a));
+        if (it == factoryLiterals_.end()) return false;
+        into.literal = it->second.literal;
+        into.namedLiteral = text(a);
+        return true;
+      }
+      return false;
+    };
+    if (t == "new_expression" && callee == "Class" && n == 1 && literal(first, f)) {
+      f.kind = Factory::kMooClass;
+    } else if (t == "new_expression" && callee == "Native" && n == 1 && type(first) == "object") {
+      f.kind = Factory::kMooNative;
+      f.literal = first;
+    } else if (t == "call_expression" && callee == "Class.create" && literal(last, f)) {
+      f.kind = Factory::kPrototype;
+      if (n == 2) f.base = chainOf(first);
+      if (n == 2 && f.base.empty()) f = {};
+    } else if (t == "call_expression" && endsWithText(callee, ".extend") && n <= 2 &&
+               type(first) == "object") {
+      std::string base = callee.substr(0, callee.size() - 7);
+      auto known = factoryClasses_.find(base);
+      bool backbone = base.rfind("Backbone.", 0) == 0 && base.find('.', 9) == std::string::npos;
+      if (backbone || (known != factoryClasses_.end() && known->second != Factory::kMooNative)) {
+        f.kind = backbone ? Factory::kBackbone : known->second;
+        f.literal = first;
+        f.base = base;
+      }
+    }
+    if (f.kind == Factory::kNone) f.literal = TSNode{};
+    return f;
+  }
+
+  // Before the walk: the top-level object literals a factory call names (`var options = {...};
+  // var Game = new Class(options)`), so that their members are walked as the class's.
+  void FindFactoryLiterals(TSNode root) {
+    std::map<std::string, TSNode> literals;
+    std::map<std::string, FactoryCall> named;
+    ForEachNamedChild(root, [&](TSNode statement) {
+      std::string_view st = type(statement);
+      auto value = [&](TSNode v) {
+        v = unwrap(v);
+        if (ts_node_is_null(v)) return;
+        std::string_view t = type(v);
+        if (t != "new_expression" && t != "call_expression") return;
+        TSNode args = field(v, "arguments");
+        if (ts_node_is_null(args) || type(args) != "arguments") return;
+        std::uint32_t n = ts_node_named_child_count(args);
+        if (n == 0) return;
+        TSNode last = unwrap(ts_node_named_child(args, n - 1));
+        std::string callee = chainOf(field(v, t == "new_expression" ? "constructor" : "function"));
+        if (ts_node_is_null(last) || type(last) != "identifier") return;
+        FactoryCall f;
+        if (t == "new_expression" && callee == "Class" && n == 1) {
+          f.kind = Factory::kMooClass;
+        } else if (t == "call_expression" && callee == "Class.create" && n <= 2) {
+          f.kind = Factory::kPrototype;
+          if (n == 2) f.base = chainOf(ts_node_named_child(args, 0));
+          if (n == 2 && f.base.empty()) return;
+        } else {
+          return;
+        }
+        named.emplace(text(last), f);
+      };
+      if (st == "variable_declaration" || st == "lexical_declaration") {
+        ForEachNamedChild(statement, [&](TSNode d) {
+          if (type(d) != "variable_declarator") return;
+          TSNode v = unwrap(field(d, "value"));
+          TSNode name = field(d, "name");
+          if (!ts_node_is_null(v) && type(v) == "object" && type(name) == "identifier") {
+            literals.emplace(text(name), v);
+          }
+          value(v);
+        });
+      } else if (st == "expression_statement") {
+        TSNode e = unwrap(ts_node_named_child(statement, 0));
+        if (!ts_node_is_null(e) && type(e) == "assignment_expression") value(field(e, "right"));
+      }
+    });
+    for (auto& [n, f] : named) {
+      if (auto it = literals.find(n); it != literals.end()) {
+        f.literal = it->second;
+        factoryLiterals_.emplace(n, f);
+      }
+    }
+  }
+
+  // A class a factory call makes, bound to `q`: a class node with the literal's function
+  // members as its methods, its base (Extends, Class.create's first argument, the extended
+  // class) and mixins (Implements), and the member `new` runs. True when `value` is one.
+  bool factoryClass(TSNode value, const std::string& q, const std::string& scope,
+                    const std::string& cls, int depth) {
+    FactoryCall f = factoryOf(value);
+    if (f.kind == Factory::kNone) return false;
+    value = unwrap(value);
+    bool isNew = type(value) == "new_expression";
+    TSNode callee = field(value, isNew ? "constructor" : "function");
+    addCall(value, scope, isNew ? TsCallKind::kNew : TsCallKind::kMember, chainOf(callee), callee);
+    if (!f.namedLiteral.empty()) {
+      // The literal was walked as a class of its own name: q stands for it.
+      out_.aliases[q] = f.namedLiteral;
+      return true;
+    }
+    factoryMembers(f, q, depth);
+    if (f.kind == Factory::kPrototype &&
+        ts_node_named_child_count(field(value, "arguments")) == 2) {
+      Walk(ts_node_named_child(field(value, "arguments"), 0), scope, cls, depth + 1);
+    }
+    return true;
+  }
+
+  void factoryMembers(const FactoryCall& f, const std::string& q, int depth) {
+    factoryClasses_[q] = f.kind;
+    TsClass c;
+    c.qual = q;
+    c.factory = f.kind == Factory::kMooClass ? "Class" : "";
+    if (!f.base.empty()) c.bases.push_back(f.base);
+    c.constructorName = "initialize";
+    bool ownConstructor = false;
+    ForEachNamedChild(f.literal, [&](TSNode member) {
+      std::string key = memberKey(member);
+      if (key == "constructor") ownConstructor = true;
+      if (f.kind != Factory::kMooClass || type(member) != "pair") return;
+      TSNode v = unwrap(field(member, "value"));
+      auto names = [&](std::vector<std::string>& into) {
+        if (!ts_node_is_null(v) && type(v) == "array") {
+          ForEachNamedChild(v, [&](TSNode e) {
+            std::string chain = chainOf(e);
+            if (!chain.empty()) into.push_back(chain);
+          });
+        } else if (std::string chain = chainOf(v); !chain.empty()) {
+          into.push_back(chain);
+        }
+      };
+      if (key == "Extends") names(c.bases);
+      if (key == "Implements") names(c.implements);
+    });
+    if (f.kind == Factory::kBackbone && ownConstructor) c.constructorName = "constructor";
+    addClass(std::move(c));
+    out_.definitions.push_back({q,
+                                "",
+                                "class",
+                                "",
+                                lineOf(f.literal),
+                                ts_node_end_point(f.literal).row + 1,
+                                {},
+                                {},
+                                {},
+                                {}});
+    members(f.literal, q, q, depth);
+  }
+
+  // The key an object literal's member is written with; "" for a computed one.
+  std::string memberKey(TSNode member) const {
+    std::string_view t = type(member);
+    TSNode key = t == "method_definition" ? field(member, "name")
+                 : t == "pair"            ? field(member, "key")
+                                          : TSNode{};
+    if (ts_node_is_null(key) || type(key) == "computed_property_name") return "";
+    return type(key) == "string" ? stringValue(key) : text(key);
+  }
+
+  // The function members of an object literal as methods `owner.key` of `cls` (a class, or a
+  // constructor function whose prototype they join); the other values walked as usual.
+  void members(TSNode literal, const std::string& owner, const std::string& cls, int depth) {
+    const std::string& parent = classNamed(owner) != nullptr ? owner : std::string();
+    if (parent.empty()) out_.objects.push_back(owner);
+    ForEachNamedChild(literal, [&](TSNode member) {
+      std::string key = memberKey(member);
+      std::string_view t = type(member);
+      TSNode v = t == "method_definition" ? member
+                 : t == "pair"            ? unwrap(field(member, "value"))
+                                          : TSNode{};
+      if (!key.empty() && (t == "method_definition" || isFunctionValue(v))) {
+        function(v, qual(owner, key), parent, "method", cls, depth);
+      } else if (t == "method_definition") {
+        Walk(field(member, "body"), cls, cls, depth + 1);
+      } else if (t == "pair") {
+        Walk(v, cls, cls, depth + 1);
+      }
+    });
+  }
+
+  // `X.implement({...})` (MooTools), `X.addMethods({...})` (Prototype), `Native.implement([A,
+  // B], {...})`, `Object.assign(X.prototype, {...})` and any `*.extend(X.prototype, {...})`
+  // (jQuery, Underscore, Prototype's Object.extend), `Object.defineProperties(X.prototype,
+  // {m: {value: f}})`: the literal's functions are methods of X. `Window`'s are the page's
+  // globals (window is a Window), as `Window.prototype.f = ...` makes them.
+  bool memberCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    TSNode fn = field(node, "function");
+    TSNode args = field(node, "arguments");
+    std::string callee = chainOf(fn);
+    if (callee.empty() || ts_node_is_null(args) || type(args) != "arguments") return false;
+    std::uint32_t n = ts_node_named_child_count(args);
+    if (n < 1) return false;
+    TSNode first = unwrap(ts_node_named_child(args, 0));
+    TSNode second = n >= 2 ? unwrap(ts_node_named_child(args, 1)) : TSNode{};
+    auto isObject = [&](TSNode a) { return !ts_node_is_null(a) && type(a) == "object"; };
+    std::vector<std::string> owners;
+    std::vector<TSNode> literals;
+    bool described = false;  // defineProperties: each value is a descriptor
+    constexpr std::string_view kPrototype = ".prototype";
+    std::string target = chainOf(first);
+    bool prototypeTarget = endsWithText(target, kPrototype) && target.rfind("this", 0) != 0 &&
+                           target.size() > kPrototype.size();
+    if (n == 1 && isObject(first) &&
+        (endsWithText(callee, ".implement") || endsWithText(callee, ".addMethods"))) {
+      std::string owner = callee.substr(0, callee.rfind('.'));
+      if (owner == "this" || owner.rfind("this.", 0) == 0 || owner == "Native") return false;
+      owners.push_back(owner);
+      literals.push_back(first);
+    } else if (callee == "Native.implement" && n == 2 && !ts_node_is_null(first) &&
+               type(first) == "array" && isObject(second)) {
+      ForEachNamedChild(first, [&](TSNode e) {
+        if (type(e) == "identifier") owners.push_back(text(e));
+      });
+      literals.push_back(second);
+    } else if (prototypeTarget && n >= 2 &&
+               (callee == "Object.assign" || endsWithText(callee, ".extend") ||
+                callee == "Object.defineProperties")) {
+      owners.push_back(target.substr(0, target.size() - kPrototype.size()));
+      described = callee == "Object.defineProperties";
+      for (std::uint32_t i = 1; i < n; ++i) {
+        TSNode a = unwrap(ts_node_named_child(args, i));
+        if (!isObject(a) || (described && i > 1)) return false;
+        literals.push_back(a);
+      }
+    } else {
+      return false;
+    }
+    if (owners.empty()) return false;
+    addCall(node, scope, TsCallKind::kMember, callee, fn);
+    std::string owner = owners.front();
+    bool top = scope.empty() && anonymous_ == 0;
+    for (TSNode literal : literals) {
+      if (described) {
+        descriptors(literal, owner, depth);
+      } else {
+        members(literal, owner, owner, depth);
+      }
+      ForEachNamedChild(literal, [&](TSNode member) {
+        std::string key = memberKey(member);
+        if (key.empty()) return;
+        for (std::size_t i = 1; i < owners.size(); ++i) {
+          if (TsClass* c = classNamed(owners[i])) {
+            c->borrowed[key] = qual(owner, key);
+          } else {
+            out_.objects.push_back(owners[i]);
+            out_.script.members[qual(owners[i], key)] = {"", qual(owner, key)};
+          }
+        }
+        if (top && std::find(owners.begin(), owners.end(), "Window") != owners.end()) {
+          TsGlobalCandidate g;
+          g.global = {key, "", qual(owner, key)};
+          g.explicitGlobal = true;
+          out_.script.candidates.push_back(std::move(g));
+        }
+      });
+    }
+    (void)cls;
+    return true;
+  }
+
+  // Object.defineProperties(X.prototype, { m: { value: function () {} }, n: { get() {} } }).
+  void descriptors(TSNode literal, const std::string& owner, int depth) {
+    const std::string& parent = classNamed(owner) != nullptr ? owner : std::string();
+    if (parent.empty()) out_.objects.push_back(owner);
+    ForEachNamedChild(literal, [&](TSNode member) {
+      std::string key = memberKey(member);
+      TSNode d = type(member) == "pair" ? unwrap(field(member, "value")) : TSNode{};
+      if (key.empty() || ts_node_is_null(d) || type(d) != "object") {
+        Walk(member, owner, owner, depth + 1);
+        return;
+      }
+      ForEachNamedChild(d, [&](TSNode part) {
+        std::string which = memberKey(part);
+        TSNode v = type(part) == "method_definition" ? part
+                   : type(part) == "pair"            ? unwrap(field(part, "value"))
+                                                     : TSNode{};
+        bool fn = type(part) == "method_definition" || isFunctionValue(v);
+        if (fn && (which == "value" || which == "get" || which == "set")) {
+          std::string q = qual(owner, key);
+          if (which != "value") out_.accessors.push_back(q);
+          function(v, q, parent, "method", owner, depth);
+        } else {
+          Walk(part, owner, owner, depth + 1);
+        }
+      });
+    });
+  }
+
   bool scriptCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
+    if (memberCall(node, scope, cls, depth)) return true;
     TSNode fn = field(node, "function");
     TSNode args = field(node, "arguments");
     std::string callee = chainOf(fn);
@@ -1795,9 +2501,23 @@ class Collector {
   Umd* umd_ = nullptr;  // the universal module definition whose wrapper is being walked
   std::map<std::string, std::string> namespaceParams_;  // a closure's parameter -> namespace
   TSNode chainFrom_{}, chainEnd_{};  // the link of a = b = c the walk meets next, and c
+  std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
+  std::set<std::string> emptyObjects_;                            // quals of names bound to {}
+  std::vector<std::string> withObjects_;  // the objects of the with statements around
+  struct Assigned {
+    std::string value;  // as valueOf gives it
+    bool straight = false;
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<Assigned>> assigned_;
   std::set<std::string> topLevel_;
   std::set<std::string> plainFunctions_;  // quals of functions that are no member of anything
   std::set<std::string> globalNames_ = {"window", "self", "globalThis"};
+  std::map<std::string, FactoryCall> factoryLiterals_;  // top-level literals factories name
+  std::map<std::string, Factory> factoryClasses_;       // classes factories made, by qual
+  std::map<std::string, std::size_t> classIndex_;       // qual -> its last class
+  // (scope, name) -> the element key of each value the variable is given ("" for another).
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> elementVariables_;
+  std::vector<std::tuple<std::size_t, std::string, std::string>> variableCalls_;  // f.m()
 
   const ParsedFile& file_;
   TsFile& out_;
@@ -1816,7 +2536,9 @@ std::unique_ptr<TsFile> CollectTsFile(const ParsedFile& file) {
     if (endsWith(file.path, ext)) summary->javascript = true;
   }
   Collector collector(file, *summary);
+  collector.Prepare(file.root);
   collector.Walk(file.root, "", "", 0);
+  collector.Finish();
   FinishScriptFacts(summary->script, file.typesOnly);
   return summary;
 }

@@ -64,10 +64,48 @@ TsReturned shapeOf(TSNode value, std::string_view text) {
       if (mt == "shorthand_property_identifier") {
         out.members.emplace_back(textOf(m, text), textOf(m, text));
       } else if (mt == "pair" && typeOf(fieldOf(m, "key")) == "property_identifier") {
-        std::string chain = plainChain(unwrap(fieldOf(m, "value")), text);
+        TSNode v = unwrap(fieldOf(m, "value"));
+        std::string chain = isClosure(v) ? std::string(kReturnedClosure) : plainChain(v, text);
         if (!chain.empty()) out.members.emplace_back(textOf(fieldOf(m, "key"), text), chain);
+      } else if (mt == "method_definition" && typeOf(fieldOf(m, "name")) == "property_identifier" &&
+                 ts_node_child_count(m) > 0 && typeOf(ts_node_child(m, 0)) != "get" &&
+                 typeOf(ts_node_child(m, 0)) != "set") {
+        // { clear() {} }: a closure, part of the function that returns it.
+        out.members.emplace_back(textOf(fieldOf(m, "name"), text), kReturnedClosure);
       }
     });
+  } else if (t == "array") {
+    // [f, () => {}]: by index.
+    std::size_t index = 0;
+    ForEachNamedChild(value, [&](TSNode m) {
+      if (typeOf(m) == "comment") return;
+      TSNode v = unwrap(m);
+      std::string chain = isClosure(v) ? std::string(kReturnedClosure) : plainChain(v, text);
+      if (!chain.empty()) out.members.emplace_back(std::to_string(index), chain);
+      ++index;
+    });
+  } else if (t == "call_expression" || t == "new_expression") {
+    // return g(), return (function h() {...})(), return g().k, return new G()[0]: what that
+    // call gives ("g()", "h()", "g().k", "G().0").
+    TSNode callee = unwrap(fieldOf(value, t == "call_expression" ? "function" : "constructor"));
+    std::string_view ct = ts_node_is_null(callee) ? "" : typeOf(callee);
+    if (ct == "function_expression" && !ts_node_is_null(fieldOf(callee, "name"))) {
+      out.function = textOf(fieldOf(callee, "name"), text) + "()";
+    } else if (t == "call_expression" && ct == "identifier") {
+      out.function = textOf(callee, text) + "()";
+    }
+  } else if (t == "subscript_expression" || t == "member_expression") {
+    TSNode object = unwrap(fieldOf(value, "object"));
+    TSNode key = fieldOf(value, t == "subscript_expression" ? "index" : "property");
+    std::string_view ot = ts_node_is_null(object) ? "" : typeOf(object);
+    std::string_view kt = ts_node_is_null(key) ? "" : typeOf(key);
+    TSNode callee = ot == "call_expression"  ? unwrap(fieldOf(object, "function"))
+                    : ot == "new_expression" ? unwrap(fieldOf(object, "constructor"))
+                                             : TSNode{};
+    if (!ts_node_is_null(callee) && typeOf(callee) == "identifier" &&
+        (kt == "number" || kt == "property_identifier")) {
+      out.function = textOf(callee, text) + "()." + textOf(key, text);
+    }
   } else if (t == "identifier") {
     out.function = textOf(value, text);
   } else if (isClosure(value)) {

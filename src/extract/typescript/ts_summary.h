@@ -16,6 +16,9 @@
 
 namespace corvane::extract {
 
+// The member name under which `o[k] = f` with a computed key keeps f.
+inline constexpr char kComputedMember[] = "[]";
+
 struct TsDefinition {
   std::string qual;        // "ApiClient.get", "useCart", "outer.inner", "default"
   std::string parent;      // the class (or object) qual of a member, else empty
@@ -40,6 +43,13 @@ struct TsClass {
   std::vector<std::string> bases;  // extends (and for interfaces, each extended one), as written
   std::vector<std::string> implements;
   std::map<std::string, std::string> fieldTypes;  // field -> type name
+  // A class a library's factory made (classic_scripts.h): the member `new` runs
+  // ("initialize"; empty: "constructor"), the factory whose constructor's returned function
+  // `new` calls where the project shows it ("Class"), and members another class's literal
+  // defined (name -> that definition's qual in this file).
+  std::string constructorName;
+  std::string factory;
+  std::map<std::string, std::string> borrowed;
 };
 
 // A name bound by an import or a require.
@@ -64,6 +74,9 @@ struct TsVariable {
   std::string type;      // a written type name ("Repo", "api.Client")
   std::string newClass;  // `new C()` as written ("C", "ns.C")
   std::string callee;    // `f()` / `await f()` as written: its return type
+  // That call's arguments, as TsCall keeps them.
+  std::vector<std::string> args = {};
+  std::vector<std::pair<std::string, std::string>> argPaths = {};
 };
 
 enum class TsCallKind : std::uint8_t {
@@ -76,6 +89,7 @@ enum class TsCallKind : std::uint8_t {
   kReference,  // a function passed as a value (not a call site)
   kResult,     // f()(), a.b()(): a call of what the call of the target returns
   kAccess,     // a.b read or written: a call only where b is a getter or a setter
+  kComputed,   // a[k]() with a key no constant gives: target is a, any function member of it
 };
 
 struct TsCall {
@@ -90,6 +104,17 @@ struct TsCall {
   // The members of array and object literal arguments written as names, chains or closures:
   // where in the arguments ("0.1", "1.z") -> the name, chain or kReturnedClosure.
   std::vector<std::pair<std::string, std::string>> argPaths = {};
+  // xs[i].m(): the element key of xs (see TsElement), target "m"; empty for other calls.
+  std::string elements = {};
+};
+
+// What an element of an array or a map may hold: `xs[i] = new C()`, `xs.push(new C())`,
+// `xs = [new C()]`, keyed by the chain as written and the scope that binds its first name
+// ("|g.actors", "Game|this.tiles" for a class's field); an empty type for any other value.
+struct TsElement {
+  std::string key;
+  std::string scope;  // where the type is seen from
+  std::string type;   // the class as written, "" when the value is not `new C()`
 };
 
 // A name bound only inside part of a definition (a callback's parameter, a loop's or a catch's
@@ -122,6 +147,7 @@ class TsFile final : public FileSummary {
   std::vector<std::string> reassigned;
   std::vector<TsHidden> hidden;
   std::vector<TsCall> calls;
+  std::vector<TsElement> elements;
   TsScriptFacts script;  // classic scripts' globals, and the names that hide them
   TsAmdFacts amd;
 };

@@ -35,6 +35,7 @@ namespace corvane::extract {
 namespace {
 
 constexpr int kMaxHops = 24;  // re-export chains, class chains: deeper means a cycle
+constexpr std::size_t kMaxElementClasses = 16;  // xs[i].m() of elements of more: unresolved
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -149,6 +150,24 @@ class TypeScriptFrontEnd final : public FrontEnd {
       x.locals.insert(f->locals.begin(), f->locals.end());
       x.reassigned.insert(f->reassigned.begin(), f->reassigned.end());
     }
+    // What scripts add to every function: Function.implement({...}) (MooTools) and
+    // Function.prototype.m = ..., save the members engines define themselves.
+    functionMembers_.clear();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (index_[i].objects.count("Function") == 0 || index_[i].defs.count("Function") != 0) {
+        continue;
+      }
+      for (const TsDefinition& d : files_[i]->definitions) {
+        if (d.qual.rfind("Function.", 0) != 0 || d.qual.find('.', 9) != std::string::npos) continue;
+        std::string name = d.qual.substr(9);
+        if (name == "apply" || name == "bind" || name == "call" || name == "toString") continue;
+        auto& at = functionMembers_[name];
+        if (std::find(at.begin(), at.end(), std::make_pair(i, d.qual)) == at.end()) {
+          at.emplace_back(i, d.qual);
+        }
+      }
+    }
+    elements_.clear();
     // The class hierarchy: each class's resolved bases (extends, then implements).
     bases_.clear();
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -156,17 +175,122 @@ class TypeScriptFrontEnd final : public FrontEnd {
         std::vector<std::pair<std::size_t, std::string>>& out = bases_[{i, c.qual}];
         auto add = [&](const std::string& written) {
           Entity e = resolveChain(i, parentScope(c.qual), written, 0);
+          // A base another classic script defines (MooTools' Implements: [Options]).
+          if (e.kind == Entity::kNone) e = pageGlobal(i, parentScope(c.qual), written);
           if (e.kind == Entity::kClass) out.emplace_back(e.file, e.qual);
         };
         for (const std::string& b : c.bases) add(b);
         for (const std::string& b : c.implements) add(b);
       }
     }
+    // What elements of arrays and maps hold: each class written, or nothing known.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      for (const TsElement& el : static_cast<const TsFile&>(*files[i]).elements) {
+        auto [it, fresh] = elements_.try_emplace({i, el.key});
+        if (!fresh && it->second.size() == 1 && it->second.front().kind == Entity::kNone) {
+          continue;  // already known to hold anything
+        }
+        Entity made;
+        if (!el.type.empty()) {
+          made = resolveChain(i, el.scope, el.type, 0);
+          if (made.kind == Entity::kNone) made = pageGlobal(i, el.scope, el.type);
+          if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
+            made = {Entity::kObject, made.file, made.qual};
+          } else {
+            made = instanceOf(made);
+          }
+        }
+        if (made.kind == Entity::kNone || made.kind == Entity::kExternal) {
+          it->second.assign(1, Entity{});  // anything: no element's type is known
+          continue;
+        }
+        it->second.push_back(made);
+      }
+    }
+    for (auto& [key, types] : elements_) {
+      auto less = [](const Entity& a, const Entity& b) {
+        return std::tie(a.file, a.qual) < std::tie(b.file, b.qual);
+      };
+      auto same = [](const Entity& a, const Entity& b) {
+        return a.file == b.file && a.qual == b.qual;
+      };
+      std::sort(types.begin(), types.end(), less);
+      types.erase(std::unique(types.begin(), types.end(), same), types.end());
+      // Elements of more classes than a call could sensibly be said to reach: unknown.
+      if (types.size() > kMaxElementClasses) types.assign(1, Entity{});
+    }
     // Functions passed to a parameter: `run(handler)` makes `p()` inside `run(p)` a call of
     // handler.
     flows_.clear();
+    keyFlows_.clear();
     patternFlows_.clear();
     objectArgs_.clear();
+    auto flow = [&](std::size_t i, const TsCall& c, const Entity& callee) {
+      const std::vector<std::string>& params =
+          files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
+      for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
+        if (c.args[k].empty() || params[k].empty()) continue;
+        if (c.args[k][0] == '\'') {  // a string: a key the parameter may give
+          keyFlows_[{callee.file, callee.qual, k}].insert(c.args[k].substr(1));
+          continue;
+        }
+        // A closure passed in place runs as part of the function around the call.
+        if (c.args[k] == kReturnedClosure) {
+          if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+            flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
+          }
+          continue;
+        }
+        Entity passed = resolveChain(i, c.scope, c.args[k], 0);
+        // setup(config) with an object literal's name: config.m() inside is its member.
+        if (passed.kind == Entity::kObject) {
+          objectArgs_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        }
+        if (passed.kind != Entity::kFunction) continue;
+        flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+      }
+      // setup({ onReady: handler }) into setup(options): options.onReady() is handler.
+      for (const auto& [at, chain] : c.argPaths) {
+        std::size_t dot = at.find('.');
+        if (dot == std::string::npos || at.find('.', dot + 1) != std::string::npos) continue;
+        std::size_t k = static_cast<std::size_t>(std::stoul(at.substr(0, dot)));
+        if (k >= params.size() || params[k].empty()) continue;
+        std::string member = params[k] + at.substr(dot);
+        if (chain == kReturnedClosure) {
+          if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+            patternFlows_[{callee.file, callee.qual, member}].emplace(i, c.scope);
+          }
+          continue;
+        }
+        Entity passed = resolveChain(i, c.scope, chain, 0);
+        if (passed.kind == Entity::kFunction) {
+          patternFlows_[{callee.file, callee.qual, member}].emplace(passed.file, passed.qual);
+        }
+      }
+      // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
+      const std::vector<std::pair<std::string, std::string>>& patterns =
+          files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
+      if (patterns.empty() || c.argPaths.empty()) return;
+      std::multimap<std::string_view, std::string_view> written;  // place -> what is there
+      for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
+      for (const auto& [name, where] : patterns) {
+        auto [from, to] = written.equal_range(where);
+        for (auto it = from; it != to; ++it) {
+          if (it->second == kReturnedClosure) {
+            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
+              patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
+            }
+            continue;
+          }
+          Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
+          if (passed.kind == Entity::kFunction) {
+            patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
+          }
+        }
+      }
+    };
+    // o.m(f) of a parameter o: m of what the calls pass there, once those are known.
+    std::vector<std::pair<std::size_t, const TsCall*>> later;
     for (std::size_t i = 0; i < files.size(); ++i) {
       for (const TsCall& c : static_cast<const TsFile&>(*files[i]).calls) {
         if ((c.args.empty() && c.argPaths.empty()) ||
@@ -174,65 +298,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
           continue;
         }
         Entity callee = resolveChain(i, c.scope, c.target, 0);
-        if (callee.kind != Entity::kFunction) continue;
-        const std::vector<std::string>& params =
-            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].params;
-        for (std::size_t k = 0; k < c.args.size() && k < params.size(); ++k) {
-          if (c.args[k].empty() || params[k].empty()) continue;
-          // A closure passed in place runs as part of the function around the call.
-          if (c.args[k] == kReturnedClosure) {
-            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
-              flows_[{callee.file, callee.qual, k}].emplace(i, c.scope);
-            }
-            continue;
-          }
-          Entity passed = resolveChain(i, c.scope, c.args[k], 0);
-          // setup(config) with an object literal's name: config.m() inside is its member.
-          if (passed.kind == Entity::kObject) {
-            objectArgs_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
-          }
-          if (passed.kind != Entity::kFunction) continue;
-          flows_[{callee.file, callee.qual, k}].emplace(passed.file, passed.qual);
+        if (callee.kind == Entity::kFunction) {
+          flow(i, c, callee);
+        } else if (std::count(c.target.begin(), c.target.end(), '.') == 1) {
+          later.emplace_back(i, &c);
         }
-        // setup({ onReady: handler }) into setup(options): options.onReady() is handler.
-        for (const auto& [at, chain] : c.argPaths) {
-          std::size_t dot = at.find('.');
-          if (dot == std::string::npos || at.find('.', dot + 1) != std::string::npos) continue;
-          std::size_t k = static_cast<std::size_t>(std::stoul(at.substr(0, dot)));
-          if (k >= params.size() || params[k].empty()) continue;
-          std::string member = params[k] + at.substr(dot);
-          if (chain == kReturnedClosure) {
-            if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
-              patternFlows_[{callee.file, callee.qual, member}].emplace(i, c.scope);
-            }
-            continue;
-          }
-          Entity passed = resolveChain(i, c.scope, chain, 0);
-          if (passed.kind == Entity::kFunction) {
-            patternFlows_[{callee.file, callee.qual, member}].emplace(passed.file, passed.qual);
-          }
-        }
-        // f([a, b], { c }) into f([x, y], { c }): by the place in the arguments.
-        const std::vector<std::pair<std::string, std::string>>& patterns =
-            files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)].paramPaths;
-        if (patterns.empty() || c.argPaths.empty()) continue;
-        std::multimap<std::string_view, std::string_view> written;  // place -> what is there
-        for (const auto& [at, chain] : c.argPaths) written.emplace(at, chain);
-        for (const auto& [name, where] : patterns) {
-          auto [from, to] = written.equal_range(where);
-          for (auto it = from; it != to; ++it) {
-            if (it->second == kReturnedClosure) {
-              if (!c.scope.empty() && index_[i].defs.count(c.scope) != 0) {
-                patternFlows_[{callee.file, callee.qual, name}].emplace(i, c.scope);
-              }
-              continue;
-            }
-            Entity passed = resolveChain(i, c.scope, std::string(it->second), 0);
-            if (passed.kind == Entity::kFunction) {
-              patternFlows_[{callee.file, callee.qual, name}].emplace(passed.file, passed.qual);
-            }
-          }
-        }
+      }
+    }
+    for (const auto& [i, c] : later) {
+      std::string head = c->target.substr(0, c->target.find('.'));
+      auto o = objectArgs_.find(parameterOf(i, c->scope, head));
+      if (o == objectArgs_.end()) continue;
+      for (const auto& [of, oq] : std::set<std::pair<std::size_t, std::string>>(o->second)) {
+        Entity m = memberOf({Entity::kObject, of, oq}, c->target.substr(head.size() + 1), 0);
+        if (m.kind == Entity::kFunction) flow(i, *c, m);
       }
     }
   }
@@ -291,7 +370,13 @@ class TypeScriptFrontEnd final : public FrontEnd {
       }
     }
 
-    // Inheritance and overrides.
+    // Inheritance and overrides; each class's methods found through one map of them.
+    std::multimap<std::string_view, const TsDefinition*> methodsOf;
+    if (!file.classes.empty()) {
+      for (const TsDefinition& d : file.definitions) {
+        if (!d.parent.empty() && d.kind == "method") methodsOf.emplace(d.parent, &d);
+      }
+    }
     for (const TsClass& c : file.classes) {
       std::string key = path + ":" + c.qual;
       const TsDefinition& cd = file.definitions[x.defs.at(c.qual)];
@@ -300,8 +385,9 @@ class TypeScriptFrontEnd final : public FrontEnd {
       for (const auto& [bf, bq] : bit->second) {
         edge(key, paths_[bf] + ":" + bq, EdgeKind::kInherits, cd.line, 1, false, "");
       }
-      for (const TsDefinition& d : file.definitions) {
-        if (d.parent != c.qual || d.kind != "method") continue;
+      auto [mfrom, mto] = methodsOf.equal_range(c.qual);
+      for (auto m = mfrom; m != mto; ++m) {
+        const TsDefinition& d = *m->second;
         std::string name = d.qual.substr(c.qual.size() + 1);
         std::set<std::pair<std::size_t, std::string>> seen;
         std::vector<std::pair<std::size_t, std::string>> todo = bit->second;
@@ -377,8 +463,92 @@ class TypeScriptFrontEnd final : public FrontEnd {
         continue;
       }
       ++result.callSites;
+      // xs[i].m(): m of each class the elements of xs are made from.
+      if (!c.elements.empty()) {
+        std::vector<Entity> targets;
+        if (auto it = elements_.find({self, c.elements}); it != elements_.end()) {
+          for (const Entity& type : it->second) {
+            if (type.kind == Entity::kNone) {
+              targets.clear();
+              break;
+            }
+            Entity m = memberOf(type, c.target, 0);
+            if (m.kind == Entity::kFunction) targets.push_back(m);
+          }
+        }
+        if (targets.empty()) {
+          result.unresolved.push_back({c.line, c.column, c.text});
+          continue;
+        }
+        ++result.resolvedCalls;
+        for (const Entity& t : targets) {
+          edge(source, paths_[t.file] + ":" + t.qual, EdgeKind::kCalls, c.line, c.column,
+               t.dynamic || targets.size() > 1, "element");
+        }
+        continue;
+      }
       std::string via;
       Entity e;
+      // handlers[i](): each function member of the object literal handlers, as it may be any;
+      // qoute[0]() of what a function returns: each of its members that is a function.
+      if (c.kind == TsCallKind::kComputed) {
+        Entity o = resolveCall(self, c.scope, c.target, via);
+        std::vector<std::pair<std::string, Entity>> members;  // key -> function
+        if (o.kind == Entity::kObject) {
+          for (std::string& m : functionMembers(o.file, o.qual)) {
+            std::string key = m.substr(m.rfind('.') + 1);
+            members.emplace_back(std::move(key), Entity{Entity::kFunction, o.file, std::move(m)});
+          }
+        } else if (o.kind == Entity::kReturned) {
+          const TsDefinition& d = files_[o.file]->definitions[index_[o.file].defs.at(o.qual)];
+          for (const auto& member : d.returnMembers) {
+            Entity m = memberOf(o, member.first, 0);
+            if (m.kind == Entity::kFunction) members.emplace_back(member.first, std::move(m));
+          }
+        }
+        // Only the members the key may name, where every key it may be is known.
+        std::set<std::string> keys, prefixes;
+        for (const std::string& k : c.args) {
+          if (k[0] == '\'') {
+            keys.insert(k.substr(1));
+            continue;
+          }
+          if (k[0] == '*') {
+            prefixes.insert(k.substr(1));
+            continue;
+          }
+          auto f = keyFlows_.find(parameterOf(self, c.scope, k));
+          if (f == keyFlows_.end()) {
+            keys.clear();
+            prefixes.clear();
+            break;
+          }
+          keys.insert(f->second.begin(), f->second.end());
+        }
+        if (!keys.empty() || !prefixes.empty()) {
+          std::vector<std::pair<std::string, Entity>> named;
+          for (const auto& m : members) {
+            bool prefixed = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto& p) {
+              return m.first.compare(0, p.size(), p) == 0;
+            });
+            if (keys.count(m.first) != 0 || prefixed) named.push_back(m);
+          }
+          if (!named.empty()) members = std::move(named);
+        }
+        if (members.empty()) {
+          result.unresolved.push_back({c.line, c.column, c.text});
+          continue;
+        }
+        ++result.resolvedCalls;
+        bool dynamic = members.size() > 1 || keys.empty() || !prefixes.empty();
+        std::set<std::pair<std::size_t, std::string>> reached;
+        for (const auto& [key, m] : members) {
+          if (!reached.emplace(m.file, m.qual).second) continue;
+          edge(source, paths_[m.file] + ":" + m.qual, EdgeKind::kCalls, c.line, c.column, dynamic,
+               "computed");
+        }
+        continue;
+      }
       if (c.kind == TsCallKind::kName || c.kind == TsCallKind::kMember) {
         e = resolveCall(self, c.scope, c.target, via);
         // f.call(this, x), f.apply(this, args): a call of f.
@@ -388,6 +558,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
           called = called.substr(0, called.rfind('.'));
           Entity f = resolveCall(self, c.scope, called, via);
           if (f.kind == Entity::kFunction) e = f;
+          // Function.prototype.apply.call(f, this, args): a call of f.
+          if ((called == "Function.prototype.call" || called == "Function.prototype.apply") &&
+              !c.args.empty() && !c.args[0].empty() && c.args[0][0] != '\'') {
+            f = resolveCall(self, c.scope, c.args[0], via);
+            if (f.kind == Entity::kFunction) e = f;
+          }
         }
         if (e.kind == Entity::kNone && called.find('.') == std::string::npos) {
           const std::set<std::pair<std::size_t, std::string>>* passed = nullptr;
@@ -551,7 +727,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (names[0] == "this" || names[0] == "super" || hidesGlobal(self, file, scope, names[0])) {
       return {};
     }
-    for (const auto& [covered, entries] : globals_.Prefixes(chain)) {
+    // window.f(), self.f(), globalThis.f(): the global f.
+    std::string_view global = chain;
+    if (names.size() > 1 &&
+        (names[0] == "window" || names[0] == "self" || names[0] == "globalThis")) {
+      global.remove_prefix(names[0].size() + 1);
+      names.erase(names.begin());
+    }
+    for (const auto& [covered, entries] : globals_.Prefixes(std::string(global))) {
       std::vector<Entity> out;
       std::set<std::pair<std::size_t, std::string>> seen;
       bool ownUnknown = false;
@@ -590,6 +773,37 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return g.size() == 1 && !ambiguous ? g.front() : Entity{};
   }
 
+  // this.parent() in method m of a MooTools class: m of the class it Extends.
+  Entity parentMethod(std::size_t file, const std::string& scope, const std::string& cls) const {
+    auto it = index_[file].classes.find(cls);
+    if (it == index_[file].classes.end()) return {};
+    const TsClass& c = files_[file]->classes[it->second];
+    if (c.factory != "Class" || c.bases.empty() || scope.size() <= cls.size() + 1 ||
+        scope.find('.', cls.size() + 1) != std::string::npos) {
+      return {};
+    }
+    Entity base = resolveChain(file, parentScope(cls), c.bases.front(), 0);
+    if (base.kind == Entity::kNone) base = pageGlobal(file, parentScope(cls), c.bases.front());
+    if (base.kind != Entity::kClass) return {};
+    Entity m = findMember(base.file, base.qual, scope.substr(cls.size() + 1), 0);
+    m.dynamic = false;
+    return m.kind == Entity::kFunction ? m : Entity{};
+  }
+
+  // Whether a plain function (no method, no arrow: those fold into their scope) lies between
+  // `scope` and the class `cls` around it.
+  bool plainFunctionIn(std::size_t file, std::string scope, const std::string& cls) const {
+    const FileIndex& x = index_[file];
+    while (!scope.empty() && scope != cls) {
+      auto it = x.defs.find(scope);
+      if (it != x.defs.end() && files_[file]->definitions[it->second].kind == "function") {
+        return true;
+      }
+      scope = parentScope(scope);
+    }
+    return false;
+  }
+
   // The class whose `this` a scope sees: the longest class qual that prefixes it.
   std::string enclosingClass(std::size_t file, std::string scope) const {
     const FileIndex& x = index_[file];
@@ -600,13 +814,40 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return "";
   }
 
-  Entity constructorOf(const Entity& cls) const {
-    Entity found = findMember(cls.file, cls.qual, "constructor", 0);
+  // What `new` of a class runs: its constructor; for a class a library's factory made, the
+  // member the library runs, or the function the factory's own constructor returns when the
+  // project shows it (MooTools' `new Class()` gives a function that runs initialize).
+  Entity constructorOf(const Entity& cls, int depth = 0) const {
+    std::string name = "constructor";
+    if (auto it = index_[cls.file].classes.find(cls.qual); it != index_[cls.file].classes.end()) {
+      const TsClass& c = files_[cls.file]->classes[it->second];
+      if (!c.constructorName.empty()) name = c.constructorName;
+      if (!c.factory.empty() && depth < 4) {
+        Entity f = resolveChain(cls.file, parentScope(cls.qual), c.factory, 0);
+        if (f.kind == Entity::kNone) f = pageGlobal(cls.file, parentScope(cls.qual), c.factory);
+        if (f.kind == Entity::kClass && (f.file != cls.file || f.qual != cls.qual)) {
+          Entity made = constructorOf(f, depth + 1);
+          if (made.kind == Entity::kFunction) {
+            Entity returned = returnedValue(made, 0);
+            if (returned.kind == Entity::kFunction) return returned;
+          }
+        }
+      }
+    }
+    Entity found = findMember(cls.file, cls.qual, name, 0);
     if (found.kind == Entity::kFunction) {
       found.dynamic = false;
       return found;
     }
     return cls;  // no constructor written: the class itself
+  }
+
+  // Member `name` every function has because a script added it to Function's prototype; none
+  // when several scripts add one.
+  Entity functionMember(const std::string& name) const {
+    auto it = functionMembers_.find(name);
+    if (it == functionMembers_.end() || it->second.size() != 1) return {};
+    return {Entity::kFunction, it->second.front().first, it->second.front().second};
   }
 
   // A method or nested object/class named `name` of class (file, qual) or its bases.
@@ -621,6 +862,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
       e.dynamic = depth > 0;
       if (d.kind == "class" || d.kind == "interface") e.kind = Entity::kClass;
       return e;
+    }
+    if (auto c = x.classes.find(qual); c != x.classes.end()) {
+      const auto& borrowed = files_[file]->classes[c->second].borrowed;
+      if (auto b = borrowed.find(name); b != borrowed.end() && x.defs.count(b->second) != 0) {
+        return {Entity::kFunction, file, b->second, false, depth > 0};
+      }
     }
     auto bit = bases_.find({file, qual});
     if (bit == bases_.end()) return {};
@@ -826,9 +1073,33 @@ class TypeScriptFrontEnd final : public FrontEnd {
       return instanceOf(made);
     }
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
+    // f.call(this, a), f.apply(this, [a]): a call of f with a.
+    bool call = endsWith(v.callee, ".call"), apply = endsWith(v.callee, ".apply");
+    if (callee.kind != Entity::kFunction && (call || apply)) {
+      callee = resolveChain(file, v.scope, v.callee.substr(0, v.callee.rfind('.')), depth + 1);
+    } else {
+      call = apply = false;
+    }
     if (callee.kind != Entity::kFunction) return {};
     const TsDefinition& d =
         files_[callee.file]->definitions[index_[callee.file].defs.at(callee.qual)];
+    // return p of a parameter p: what this call passes there.
+    if (!d.returnFunction.empty() && d.returnFunction.find_first_of(".()") == std::string::npos) {
+      for (std::size_t p = 0; p < d.params.size(); ++p) {
+        if (d.params[p] != d.returnFunction) continue;
+        std::string arg;
+        if (apply) {
+          for (const auto& [at, chain] : v.argPaths) {
+            if (at == "1." + std::to_string(p)) arg = chain;
+          }
+        } else if (p + (call ? 1 : 0) < v.args.size()) {
+          arg = v.args[p + (call ? 1 : 0)];
+        }
+        if (arg.empty() || arg[0] == '\'' || arg == kReturnedClosure) return {};
+        Entity a = resolveChain(file, v.scope, arg, depth + 1);
+        return a.kind == Entity::kFunction ? a : Entity{};
+      }
+    }
     if (!d.returnType.empty()) {
       return instanceOf(
           resolveChain(callee.file, parentScope(callee.qual), d.returnType, depth + 1));
@@ -849,6 +1120,20 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (!d.returnType.empty() || !d.returnNew.empty()) return {};
     if (d.returnFunction == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
     if (!d.returnFunction.empty()) {
+      // return g() (g().k): what a call of g gives (its member k).
+      if (std::size_t call = d.returnFunction.find("()"); call != std::string::npos) {
+        // g by its name (a variable may hold a closure another function returned, which is
+        // no g of its own).
+        std::string callee = d.returnFunction.substr(0, call);
+        if (callee.find('.') != std::string::npos) return {};
+        Entity g = resolveName(f.file, f.qual, callee, depth + 1, false);
+        if (g.kind != Entity::kFunction || (g.file == f.file && g.qual == f.qual)) return {};
+        Entity r = returnedValue(g, depth + 1);
+        if (call + 2 == d.returnFunction.size()) return r;
+        if (r.kind != Entity::kReturned) return {};
+        Entity e = memberOf(r, d.returnFunction.substr(call + 3), depth + 1);
+        return e.kind == Entity::kFunction ? e : Entity{};
+      }
       Entity e = resolveChain(f.file, f.qual, d.returnFunction, depth + 1);
       return e.kind == Entity::kFunction ? e : Entity{};
     }
@@ -864,7 +1149,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
     if (f.kind != Entity::kFunction) return {};
     const TsDefinition& d = files_[f.file]->definitions[index_[f.file].defs.at(f.qual)];
     for (const auto& [k, chain] : d.returnMembers) {
-      if (k == key) return resolveChain(f.file, f.qual, chain, depth + 1);
+      if (k == key) {
+        if (chain == kReturnedClosure) return {Entity::kFunction, f.file, f.qual};
+        return resolveChain(f.file, f.qual, chain, depth + 1);
+      }
     }
     return {};
   }
@@ -883,6 +1171,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
         const auto& members = files_[e.file]->script.members;
         if (auto m = members.find(q); m != members.end()) {
           return resolveName(e.file, m->second.first, m->second.second, depth + 1, false);
+        }
+        // o[k] = f with a key the code computes: o.name may be f.
+        if (auto m = members.find(e.qual + "." + kComputedMember); m != members.end()) {
+          Entity f = resolveName(e.file, m->second.first, m->second.second, depth + 1, false);
+          f.dynamic = true;
+          return f.kind == Entity::kFunction ? f : Entity{};
         }
         return {};
       }
@@ -904,6 +1198,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
         const FileIndex& x = index_[e.file];
         auto own = x.defs.find(e.qual);
         auto it = x.defs.find(e.qual + "." + name);
+        if (own != x.defs.end() && it == x.defs.end()) return functionMember(name);
         if (own == x.defs.end() || it == x.defs.end()) return {};
         const TsDefinition& f = files_[e.file]->definitions[own->second];
         const TsDefinition& m = files_[e.file]->definitions[it->second];
@@ -915,7 +1210,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
       case Entity::kReturned: {
         const TsDefinition& d = files_[e.file]->definitions[index_[e.file].defs.at(e.qual)];
         for (const auto& [k, chain] : d.returnMembers) {
-          if (k == name) return resolveChain(e.file, e.qual, chain, depth + 1);
+          if (k != name) continue;
+          // A closure written in place is part of the function that returns it.
+          if (chain == kReturnedClosure) return {Entity::kFunction, e.file, e.qual};
+          return resolveChain(e.file, e.qual, chain, depth + 1);
         }
         return {};
       }
@@ -924,10 +1222,34 @@ class TypeScriptFrontEnd final : public FrontEnd {
     }
   }
 
+  // The functions defined as members of object `qual` of a file, by qual.
+  std::vector<std::string> functionMembers(std::size_t file, const std::string& qual) const {
+    std::vector<std::string> out;
+    const FileIndex& x = index_[file];
+    std::string prefix = qual + ".";
+    for (auto it = x.defs.lower_bound(prefix);
+         it != x.defs.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+      const TsDefinition& d = files_[file]->definitions[it->second];
+      if (it->first.find('.', prefix.size()) == std::string::npos &&
+          (d.kind == "function" || d.kind == "method") &&
+          accessors_.count({file, it->first}) == 0) {
+        out.push_back(it->first);
+      }
+    }
+    return out;
+  }
+
   // "a.b.c" as seen from `scope`: the first name, then each member.
   Entity resolveChain(std::size_t file, const std::string& scope, const std::string& chain,
                       int depth) const {
     if (depth > kMaxHops || chain.empty()) return {};
+    if (chain[0] == '#') {  // a definition of this file by its qual
+      auto it = index_[file].defs.find(chain.substr(1));
+      if (it == index_[file].defs.end()) return {};
+      const std::string& kind = files_[file]->definitions[it->second].kind;
+      return {kind == "class" || kind == "interface" ? Entity::kClass : Entity::kFunction, file,
+              it->first};
+    }
     std::size_t dot = chain.find('.');
     std::string first = chain.substr(0, dot);
     Entity e;
@@ -940,6 +1262,10 @@ class TypeScriptFrontEnd final : public FrontEnd {
         std::string owner = index_[file].objects.count(scope) != 0 ? scope : parentScope(scope);
         if (owner.empty() || first == "super") return {};
         e = {Entity::kObject, file, owner};
+      } else if (plainFunctionIn(file, scope, cls)) {
+        return {};  // a function nested in a method has a `this` of its own
+      } else if (chain == "this.parent") {
+        return parentMethod(file, scope, cls);
       } else if (first == "super") {
         auto bit = bases_.find({file, cls});
         if (bit == bases_.end() || bit->second.empty()) return {};
@@ -1008,10 +1334,16 @@ class TypeScriptFrontEnd final : public FrontEnd {
   std::map<std::string, std::size_t> byPath_;
   std::map<std::pair<std::size_t, std::string>, std::vector<std::pair<std::size_t, std::string>>>
       bases_;
+  // (file, element key) -> the instances its elements may be; one kNone entry: anything.
+  std::map<std::pair<std::size_t, std::string>, std::vector<Entity>> elements_;
+  // Members scripts add to every function: name -> definitions (file, qual).
+  std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> functionMembers_;
   // (file, definition, parameter position) -> the functions passed there.
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
       flows_;
+  // (file, definition, parameter position) -> the strings passed there.
+  std::map<std::tuple<std::size_t, std::string, std::size_t>, std::set<std::string>> keyFlows_;
   // (file, definition, parameter position) -> the object literals passed there.
   std::map<std::tuple<std::size_t, std::string, std::size_t>,
            std::set<std::pair<std::size_t, std::string>>>
