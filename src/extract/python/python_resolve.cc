@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/small_vector.h"
 #include "extract/python/python_modules.h"
 
 namespace corvane::extract::python {
@@ -112,7 +113,7 @@ struct Value {
   bool same(const Value& o) const { return kind == o.kind && a == o.a && b == o.b; }
 };
 
-using Values = std::vector<Value>;
+using Values = base::SmallVector<Value, 3>;
 constexpr std::size_t kMaxValues = 16;
 
 // Both return whether `vs` grew.
@@ -374,9 +375,11 @@ class Project {
   // ---- setup ----
 
   std::int32_t intern(const std::string& s) {
-    auto [it, added] = internIds_.emplace(s, static_cast<std::int32_t>(interned_.size()));
-    if (added) interned_.push_back(s);
-    return it->second;
+    if (auto it = internIds_.find(s); it != internIds_.end()) return it->second;
+    auto id = static_cast<std::int32_t>(interned_.size());
+    internIds_.emplace(s, id);
+    interned_.push_back(s);
+    return id;
   }
 
   const PythonFile& file(int f) const { return *files_[static_cast<std::size_t>(f)]; }
@@ -1305,15 +1308,19 @@ class Project {
 
   // Runs each block from `before` and leaves the frame with what any of them left.
   void runArms(Frame& frame, const std::vector<const std::vector<Index>*>& arms) {
-    Env before = frame.env;
+    // The first arm starts from the frame as it is and the last one from `before` itself, so
+    // an if with an else copies the bindings once.
+    Env before = arms.size() > 1 ? frame.env : Env{};
     Env joined;
-    bool firstArm = true;
-    for (const std::vector<Index>* arm : arms) {
-      frame.env = before;
-      runBlock(frame, *arm);
-      if (firstArm) {
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+      if (i + 1 == arms.size() && i > 0) {
+        frame.env = std::move(before);
+      } else if (i > 0) {
+        frame.env = before;
+      }
+      runBlock(frame, *arms[i]);
+      if (i == 0) {
         joined = std::move(frame.env);
-        firstArm = false;
       } else {
         joinInto(joined, frame.env);
       }
@@ -1398,17 +1405,25 @@ class Project {
         break;
       case StmtKind::kTry: {
         // blocks: body, handlers..., finally. A handler may start anywhere in the body.
-        Env before = frame.env;
+        // Without handlers (try/finally) the bindings flow straight through.
+        const std::size_t handlers = s.blocks.size() > 2 ? s.blocks.size() - 2 : 0;
+        Env before = handlers > 0 ? frame.env : Env{};
         runBlock(frame, s.blocks[0]);
-        Env afterBody = frame.env;
-        Env joined = afterBody;
-        for (std::size_t h = 1; h + 1 < s.blocks.size(); ++h) {
-          frame.env = before;
-          joinInto(frame.env, afterBody);
-          runBlock(frame, s.blocks[h]);
-          joinInto(joined, frame.env);
+        if (handlers > 0) {
+          Env afterBody = frame.env;
+          Env joined = std::move(frame.env);
+          for (std::size_t h = 1; h <= handlers; ++h) {
+            if (h == handlers) {
+              frame.env = std::move(before);
+            } else {
+              frame.env = before;
+            }
+            joinInto(frame.env, afterBody);
+            runBlock(frame, s.blocks[h]);
+            joinInto(joined, frame.env);
+          }
+          frame.env = std::move(joined);
         }
-        frame.env = std::move(joined);
         runBlock(frame, s.blocks.back());
         break;
       }
