@@ -21,6 +21,7 @@
 #include "extract/python/python_resolve.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,6 +30,7 @@
 #include <unordered_set>
 
 #include "base/small_vector.h"
+#include "base/string_map.h"
 #include "extract/python/python_modules.h"
 
 namespace corvane::extract::python {
@@ -143,7 +145,7 @@ struct Container {
   std::int32_t length = -1;
 };
 
-using Env = std::unordered_map<std::string, Values>;
+using Env = base::StringMap<Values>;
 using Actuals = std::vector<std::optional<Values>>;  // per parameter: what one call passes
 
 const std::unordered_set<std::string>& builtinNames() {
@@ -349,6 +351,7 @@ class Project {
       moduleName_.push_back(intern(modules_.names[f]));
     }
     buildDefs();
+    literalIds_.assign(static_cast<std::size_t>(totalExprs_), -1);
   }
 
   std::vector<FileResult> Run() {
@@ -380,6 +383,24 @@ class Project {
     internIds_.emplace(s, id);
     interned_.push_back(s);
     return id;
+  }
+
+  // The interned key of a number or string literal ("i:3", "s:text"), interned when the literal
+  // is first evaluated and remembered by its expression.
+  std::int32_t literalId(int f, Index e, const char* prefix) {
+    std::int32_t& id = literalIds_[static_cast<std::size_t>(exprId(f, e))];
+    if (id < 0) id = intern(prefix + exprAt(f, e)->name);
+    return id;
+  }
+
+  // The interned "builtins.<name>" of a builtin name, else -1; interned when first asked for.
+  std::int32_t builtinId(const std::string& name) {
+    auto it = builtinIds_.find(name);
+    if (it == builtinIds_.end()) {
+      it = builtinIds_.emplace(name, builtinNames().count(name) ? -2 : -1).first;
+    }
+    if (it->second == -2) it->second = intern("builtins." + name);
+    return it->second;
   }
 
   const PythonFile& file(int f) const { return *files_[static_cast<std::size_t>(f)]; }
@@ -654,7 +675,7 @@ class Project {
   // Returns the values and the class that holds them.
   std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, const std::string& name,
                                               std::int32_t after = -1) {
-    std::vector<std::int32_t> order = mro(cls);
+    const std::vector<std::int32_t>& order = mro(cls);
     bool started = after < 0;
     for (std::int32_t c : order) {
       if (!started) {
@@ -1184,8 +1205,8 @@ class Project {
         if (auto it = ns->find(name); it != ns->end()) return it->second;
       }
     }
-    if (builtinNames().count(name)) {
-      return {{VK::kExternal, Via::kDirect, intern("builtins." + name)}};
+    if (std::int32_t builtin = builtinId(name); builtin >= 0) {
+      return {{VK::kExternal, Via::kDirect, builtin}};
     }
     return {};
   }
@@ -1692,7 +1713,7 @@ class Project {
       case ExprKind::kDict:
         return dictLiteral(frame, e, *x);
       case ExprKind::kNumber:
-        return {{VK::kConst, Via::kDirect, intern("i:" + x->name)}};
+        return {{VK::kConst, Via::kDirect, literalId(frame.file, e, "i:")}};
       case ExprKind::kYield: {
         Values vs = eval(frame, x->object);
         if (x->name == "from") vs = elementsOf(frame, x->object, vs);
@@ -1705,7 +1726,7 @@ class Project {
       case ExprKind::kString:
         // Short strings are constants (keys, attribute names); long ones are text.
         if (x->name.size() > 64) return {};
-        return {{VK::kConst, Via::kDirect, intern("s:" + x->name)}};
+        return {{VK::kConst, Via::kDirect, literalId(frame.file, e, "s:")}};
       case ExprKind::kLambda: {
         std::int32_t def = defOf(frame.file, x->scope);
         const Scope& sc = scopeOf(def);
@@ -1854,7 +1875,7 @@ class Project {
           break;
         }
         case VK::kExternal: {
-          const std::string& name = interned_[static_cast<std::size_t>(c.a)];
+          std::string_view name = interned_[static_cast<std::size_t>(c.a)];
           const Expr* first = call.items.empty() ? nullptr : exprAt(frame.file, call.items[0]);
           bool constantName = first != nullptr && first->kind == ExprKind::kString;
           if (name == "builtins.eval" || name == "builtins.exec" ||
@@ -1893,7 +1914,7 @@ class Project {
 
   // A dotted name outside the project whose last part is written as a class is (`ext.Cls`,
   // `threading.Thread`; not `os.getcwd`, not a constant `re.IGNORECASE`).
-  static bool looksLikeClass(const std::string& name) {
+  static bool looksLikeClass(std::string_view name) {
     std::size_t dot = name.rfind('.');
     std::size_t start = dot == std::string::npos ? 0 : dot + 1;
     if (start >= name.size() || name[start] < 'A' || name[start] > 'Z') return false;
@@ -2097,7 +2118,9 @@ class Project {
   std::vector<std::int32_t> indexKeys_;  // interned "i:0", "i:1", ...
   std::unordered_map<std::int32_t, ClassInfo> classes_;
   std::unordered_map<std::string, std::int32_t> internIds_;
-  std::vector<std::string> interned_;
+  std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
+  std::unordered_map<std::string, std::int32_t> builtinIds_;  // see builtinId
+  std::deque<std::string> interned_;  // a deque: a name stays put while others are interned
   std::map<std::tuple<std::int32_t, std::int32_t, std::string>, Values> returnsMemo_;
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
   // Per function: the parameters some call leaves to their defaults.
