@@ -358,7 +358,7 @@ class Collector {
     s.kind = StmtKind::kAssign;
     s.line = line(n);
     s.annotation = annotation;
-    if (!ts_node_is_null(node)) s.value = expr(node, scope, depth + 1);
+    if (!ts_node_is_null(node)) s.value = keyed(node, scope, depth + 1);
     for (TSNode target : targets) {
       s.targets.push_back(expr(target, scope, depth + 1));
       if (scope == 0) {
@@ -548,6 +548,9 @@ class Collector {
           Expr slice;
           slice.kind = ExprKind::kOther;
           slice.name = "slice";
+          // Its bounds as written ("1:3", "::-1"), for a slice of integer literals.
+          std::string bounds = text(s);
+          if (bounds.size() <= 32) slice.text = std::move(bounds);
           for (TSNode part : namedChildren(s)) {
             Index i = expr(part, scope, depth + 1);
             if (i != kNone) slice.items.push_back(i);

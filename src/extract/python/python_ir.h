@@ -45,7 +45,7 @@ struct Expr {
   std::vector<Index> items;  // call: positional arguments; either/tuple: members
   std::vector<std::pair<std::string, Index>> keywords;  // call: name=value ("**" for **kw)
   std::vector<std::pair<Index, Index>> loops;           // comprehension: (target, iterable)
-  std::string text;  // call: the callee as written, for -unresolved
+  std::string text;  // call: the callee as written, for -unresolved; slice: its bounds as written
 };
 
 enum class StmtKind : std::uint8_t {

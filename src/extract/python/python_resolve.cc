@@ -357,6 +357,10 @@ class Project {
   std::vector<FileResult> Run() {
     mode_ = Mode::kNamespaces;
     for (std::size_t f = 0; f < files_.size(); ++f) moduleNamespace(static_cast<int>(f));
+    // Overrides looked up while modules were loading saw only the classes defined by then.
+    overriddenBelow_.clear();
+    overridesDone_ = false;
+    findSubclasses();
     mode_ = Mode::kGather;
     for (int round = 0; round < kGatherRounds; ++round) {
       std::int64_t before = gathered_;
@@ -665,9 +669,13 @@ class Project {
         }
       }
     }
+    // Kept once the class and all its bases are defined: a class whose body has not run yet
+    // (it is being imported in a cycle, or defined in a function) has its bases still to come.
+    bool final = classInfo(cls).basesDone;
+    for (std::int32_t b : bases) final = final && classInfo(b).mroState == 2;
     ClassInfo& again = classInfo(cls);
     again.mro = std::move(out);
-    again.mroState = 2;
+    again.mroState = final ? 2 : 0;
     return again.mro;
   }
 
@@ -699,8 +707,33 @@ class Project {
   // Attribute `name` of an instance (or class, or super() object) whose class is `cls`.
   Values memberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
                   std::int32_t after = -1) {
+    Values out = projectMemberOf(cls, name, instance, via, after);
+    if (out.empty() && via == Via::kSelf && after < 0 && subclassesDone_ && hierarchyKnown(cls)) {
+      // self.x in a method of a class none of whose classes has x: self is an instance of a
+      // subclass that has it (a hook or an attribute the subclasses provide).
+      for (std::int32_t sub : subclassesOf(cls)) {
+        addValues(out, projectMemberOf(sub, name, instance, via, -1));
+      }
+    }
+    if (out.empty()) {
+      // Not in the project's classes: inherited from the one base outside the project, when
+      // there is exactly one (with two, which one holds it is not known).
+      std::int32_t base = soleExternalBase(cls);
+      if (base >= 0) {
+        out.push_back(
+            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
+      }
+    }
+    return out;
+  }
+
+  // What the project's classes give `name` on `cls` (from `after` on in its MRO): the class
+  // namespaces, then what methods stored on self when those hold no more than constants.
+  Values projectMemberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
+                         std::int32_t after) {
     Values out;
     auto [found, owner] = lookupClass(cls, name, after);
+    (void)owner;
     for (const Value& v : found) {
       if (v.kind == VK::kFunction) {
         const Def& d = defs_[static_cast<std::size_t>(v.a)];
@@ -717,23 +750,32 @@ class Project {
         addValue(out, copy);
       }
     }
-    if (out.empty() && instance) {
+    if (instance && (out.empty() || allConstant(out))) {
       for (std::int32_t c : mro(cls)) {
         auto it = classInfo(c).instanceAttrs.find(name);
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
-    if (out.empty()) {
-      // Not in the project's classes: inherited from the one base outside the project, when
-      // there is exactly one (with two, which one holds it is not known).
-      std::int32_t base = soleExternalBase(cls);
-      if (base >= 0) {
-        out.push_back(
-            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
-      }
-    }
-    (void)owner;
     return out;
+  }
+
+  // Which of the project's classes have each class among their bases, directly or not, in
+  // project order: taken once the module namespaces are known.
+  void findSubclasses() {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, info] : classes_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (std::int32_t c : ids) {
+      const std::vector<std::int32_t> order = mro(c);
+      for (std::size_t i = 1; i < order.size(); ++i) subclasses_[order[i]].push_back(c);
+    }
+    subclassesDone_ = true;
+  }
+
+  const std::vector<std::int32_t>& subclassesOf(std::int32_t cls) const {
+    static const std::vector<std::int32_t> none;
+    auto it = subclasses_.find(cls);
+    return it == subclasses_.end() ? none : it->second;
   }
 
   std::int32_t soleExternalBase(std::int32_t cls) {
@@ -809,6 +851,77 @@ class Project {
     }
     addValues(out, c.anyKey);
     return withVia(std::move(out), Via::kInferred);
+  }
+
+  // xs[start:stop:step] of a list or tuple: a new container of the same kind. With integer
+  // literals for bounds and a length the literal fixed, each element keeps its index (shifted);
+  // otherwise every element may be anywhere in it.
+  Value sliceOf(Frame& frame, Index e, const Value& of, const std::string& bounds) {
+    std::int32_t id = exprId(frame.file, e);
+    Container fresh;
+    auto found = containers_.find(of.a);
+    if (found == containers_.end()) return of;
+    Container& source = found->second;
+    std::optional<std::int64_t> parts[3];
+    bool literal = true;
+    std::size_t part = 0;
+    std::string digits;
+    auto finish = [&] {
+      std::string t;
+      for (char c : digits) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+      }
+      if (t.empty()) return;
+      std::size_t start = t[0] == '-' ? 1 : 0;
+      if (start == t.size() || t.size() > 10) {
+        literal = false;
+        return;
+      }
+      std::int64_t v = 0;
+      for (std::size_t i = start; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') {
+          literal = false;
+          return;
+        }
+        v = v * 10 + (t[i] - '0');
+      }
+      parts[part] = start == 1 ? -v : v;
+    };
+    for (char c : bounds) {
+      if (c != ':') {
+        digits += c;
+        continue;
+      }
+      finish();
+      digits.clear();
+      if (++part > 2) literal = false;
+      if (!literal) break;
+    }
+    if (literal) finish();
+    std::int64_t step = parts[2].value_or(1);
+    if (literal && step != 0 && source.length >= 0 && source.anyKey.empty()) {
+      // Python's own slice.indices().
+      std::int64_t length = source.length;
+      auto clamp = [&](std::optional<std::int64_t> v, std::int64_t absent) {
+        if (!v) return absent;
+        std::int64_t i = *v < 0 ? *v + length : *v;
+        if (step > 0) return std::clamp<std::int64_t>(i, 0, length);
+        return std::clamp<std::int64_t>(i, -1, length - 1);
+      };
+      std::int64_t from = clamp(parts[0], step > 0 ? 0 : length - 1);
+      std::int64_t to = clamp(parts[1], step > 0 ? length : -1);
+      std::int32_t n = 0;
+      for (std::int64_t i = from; step > 0 ? i < to : i > to; i += step) {
+        const Values* slot = slotOf(source, indexKey(static_cast<std::size_t>(i)));
+        fresh.slots.emplace_back(indexKey(static_cast<std::size_t>(n++)),
+                                 slot != nullptr ? *slot : Values{});
+      }
+      fresh.length = n;
+    } else {
+      fresh.anyKey = readContainer(of.a, nullptr);
+    }
+    containers_[id] = std::move(fresh);
+    return {VK::kContainer, Via::kInferred, id, of.b};
   }
 
   Values containerLiteral(Frame& frame, Index e, const Expr& x) {
@@ -1373,6 +1486,7 @@ class Project {
       case StmtKind::kAugAssign:
         for (Index t : s.targets) eval(frame, t);
         eval(frame, s.value);
+        for (Index t : s.targets) widenConstants(frame, t);
         break;
       case StmtKind::kReturn:
         addValues(frame.returns, eval(frame, s.value));
@@ -1395,6 +1509,9 @@ class Project {
         Values iterable = eval(frame, s.value);
         Values elements = s.targets.empty() ? Values{} : elementsOf(frame, s.value, iterable);
         Env before = frame.env;
+        // The body runs once: a constant it reassigns may hold another value when the body
+        // starts again (i = 0 ... i += 1).
+        widenAssigned(frame, s.blocks[0]);
         if (!s.targets.empty()) bindTarget(frame, s.targets[0], elements, kNone);
         runBlock(frame, s.blocks[0]);
         joinInto(frame.env, before);
@@ -1462,6 +1579,45 @@ class Project {
       case StmtKind::kDelete:
         for (const std::string& n : s.names) frame.env[n] = {};
         break;
+    }
+  }
+
+  // A local name that `target` assigns keeps what it holds, but a constant becomes a value of
+  // its type not known (still a str or an int, no longer one key).
+  void widenConstants(Frame& frame, Index target) {
+    const Expr* t = exprAt(frame.file, target);
+    if (t == nullptr) return;
+    if (t->kind == ExprKind::kTuple) {
+      for (Index i : t->items) widenConstants(frame, i);
+    } else if (t->kind == ExprKind::kStarred) {
+      widenConstants(frame, t->object);
+    } else if (t->kind == ExprKind::kName) {
+      auto it = frame.env.find(t->name);
+      if (it == frame.env.end()) return;
+      Values widened;
+      for (const Value& v : it->second) {
+        if (v.kind != VK::kConst) {
+          addValue(widened, v);
+          continue;
+        }
+        bool text = interned_[static_cast<std::size_t>(v.a)].compare(0, 2, "s:") == 0;
+        addValue(widened,
+                 {VK::kExternalInstance, v.via, intern(text ? "builtins.str" : "builtins.int")});
+      }
+      it->second = std::move(widened);
+    }
+  }
+
+  // Widens the constants of the names a loop body assigns, its nested blocks included.
+  void widenAssigned(Frame& frame, const std::vector<Index>& block) {
+    for (Index i : block) {
+      const Stmt& s = file(frame.file).stmts[static_cast<std::size_t>(i)];
+      if (s.kind == StmtKind::kAssign || s.kind == StmtKind::kAugAssign ||
+          s.kind == StmtKind::kLoop) {
+        for (Index t : s.targets) widenConstants(frame, t);
+      }
+      for (const auto& [context, target] : s.withItems) widenConstants(frame, target);
+      for (const std::vector<Index>& b : s.blocks) widenAssigned(frame, b);
     }
   }
 
@@ -1692,8 +1848,11 @@ class Project {
         Values out;
         for (const Value& o : objects) {
           if (o.kind == VK::kElements) addValue(out, {VK::kInstance, o.via, o.a});
-          // A slice is a new container whose indices are not followed.
           if (o.kind == VK::kContainer && !slice) addValues(out, readContainer(o.a, &keys));
+          if (o.kind == VK::kContainer && slice && x->items.size() == 1 &&
+              (o.b == kListKind || o.b == kTupleKind)) {
+            addValue(out, sliceOf(frame, e, o, exprAt(frame.file, x->items[0])->text));
+          }
           if (o.kind == VK::kInstance) {
             for (const Value& g : memberOf(o.a, "__getitem__", true, Via::kInferred)) {
               if (g.kind == VK::kBound) addValues(out, returnsOf(g.a, o.a));
@@ -1901,6 +2060,8 @@ class Project {
           } else if (name == "builtins.staticmethod" || name == "builtins.classmethod" ||
                      name == "builtins.property") {
             if (!args.empty()) addValues(result, args[0]);
+          } else if (name.compare(0, 9, "builtins.") == 0) {
+            addValues(result, builtinResult(frame, index, call, name, receivers, args));
           }
           break;
         }
@@ -1910,6 +2071,87 @@ class Project {
     }
     countSite(frame, index, call, resolved);
     return result;
+  }
+
+  // What a builtin gives back that holds the project's values: a new list, tuple or set of an
+  // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
+  // returns or over what filter keeps, and what a dictionary's or list's methods read from it
+  // (d.get(k), d.pop(k), xs.pop(), d.values(), d.items()); next(it) an element.
+  Values builtinResult(Frame& frame, Index index, const Expr& call, const std::string& name,
+                       const Values& receivers, const std::vector<Values>& args) {
+    std::int32_t id = exprId(frame.file, index);
+    auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
+      Container c;
+      c.anyKey = withVia(std::move(elements), Via::kInferred);
+      containers_[at] = std::move(c);
+      return {{VK::kContainer, Via::kInferred, at, kind}};
+    };
+    const std::string fn = name.substr(9);  // a copy: interning may move `name`
+    if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
+        fn == "reversed" || fn == "iter") {
+      Values elements;
+      if (!args.empty()) elements = silentElements(frame, call.items[0], args[0]);
+      std::int32_t kind = fn == "tuple"                      ? kTupleKind
+                          : fn == "set" || fn == "frozenset" ? kSetKind
+                          : fn == "reversed" || fn == "iter" ? kGeneratorKind
+                                                             : kListKind;
+      return fresh(id, std::move(elements), kind);
+    }
+    if (fn == "map" && !args.empty()) {
+      Values returned;
+      for (const Value& f : args[0]) {
+        if (f.kind == VK::kFunction) addValues(returned, returnsOf(f.a));
+        if (f.kind == VK::kBound) addValues(returned, returnsOf(f.a, f.b));
+        if (f.kind == VK::kClass) addValue(returned, {VK::kInstance, Via::kInferred, f.a});
+      }
+      return fresh(id, std::move(returned), kGeneratorKind);
+    }
+    if (fn == "next" && !args.empty()) {
+      Values elements = silentElements(frame, call.items[0], args[0]);
+      if (args.size() >= 2) addValues(elements, args[1]);  // the default
+      return withVia(elements, Via::kInferred);
+    }
+    if (fn == "filter" && args.size() >= 2) {
+      return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);
+    }
+    bool dictMethod = fn.compare(0, 5, "dict.") == 0;
+    bool listMethod = fn.compare(0, 5, "list.") == 0;
+    if (!dictMethod && !listMethod) return {};
+    const std::string method = fn.substr(5);
+    Values held;  // everything the receivers hold
+    Values read;  // what they hold under the key passed
+    for (const Value& r : receivers) {
+      if (r.kind != VK::kContainer || r.b != (dictMethod ? kDictKind : kListKind)) continue;
+      addValues(held, readContainer(r.a, nullptr));
+      addValues(read, readContainer(r.a, args.empty() ? nullptr : &args[0]));
+    }
+    if (method == "get" || (method == "pop" && dictMethod)) {
+      if (args.size() >= 2) addValues(read, args[1]);  // the default
+      return withVia(read, Via::kInferred);
+    }
+    if (method == "pop") return read;
+    if (!dictMethod || held.empty()) return {};
+    if (method == "values") return fresh(id, std::move(held), kGeneratorKind);
+    if (method == "items") {
+      // (key, value) pairs: the keys are not followed.
+      std::int32_t pair = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
+      Container c;
+      c.slots.emplace_back(indexKey(0), Values{});
+      c.slots.emplace_back(indexKey(1), std::move(held));
+      c.length = 2;
+      containers_[pair] = std::move(c);
+      return fresh(id, {{VK::kContainer, Via::kInferred, pair, kTupleKind}}, kGeneratorKind);
+    }
+    return {};
+  }
+
+  // The elements of an iterable, without the __iter__ and __next__ calls a for loop makes.
+  Values silentElements(Frame& frame, Index iterExpr, const Values& iterable) {
+    Mode saved = mode_;
+    if (mode_ == Mode::kEmit || mode_ == Mode::kGather) mode_ = Mode::kReturns;
+    Values out = elementsOf(frame, iterExpr, iterable);
+    mode_ = saved;
+    return out;
   }
 
   // A dotted name outside the project whose last part is written as a class is (`ext.Cls`,
@@ -2127,6 +2369,8 @@ class Project {
   std::unordered_map<std::int32_t, std::vector<char>> defaultUsed_;
   std::unordered_map<std::int32_t, std::unordered_set<std::string>> overriddenBelow_;
   bool overridesDone_ = false;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> subclasses_;
+  bool subclassesDone_ = false;
   Mode mode_ = Mode::kNamespaces;
   int moduleDepth_ = 0;
   int returnsDepth_ = 0;

@@ -340,8 +340,8 @@ const Program kPrograms[] = {
       "REFERENCES m.keys -> m.f", "REFERENCES m.keys -> m.g", "REFERENCES m.replaced -> m.f",
       "REFERENCES m.replaced -> m.h", "REFERENCES m.nested -> m.f", "REFERENCES m.nested -> m.g",
       "REFERENCES m.unknown -> m.f", "REFERENCES m.unknown -> m.g", "REFERENCES m.appended -> m.h",
-      "REFERENCES m.sliced -> m.f", "REFERENCES m.sliced -> m.g"},
-     {"m.py:26: items[1:][0]"}},
+      "REFERENCES m.sliced -> m.f", "REFERENCES m.sliced -> m.g",
+      "CALLS m.sliced -> m.g (inferred)"}},
     {"NestedAndStarredUnpackingByIndex",
      {{"m.py",
        "def f():\n    pass\ndef g():\n    pass\ndef h():\n    pass\n"
@@ -390,6 +390,90 @@ const Program kPrograms[] = {
      {},
      {},
      true},
+    {"SlicesAndIntegerConstants",
+     {{"consts.py", "FIRST = 1\n"},
+      {"m.py",
+       "from consts import FIRST\n"
+       "def f():\n    pass\ndef g():\n    pass\ndef h():\n    pass\n"
+       "handlers = [f, g, h]\n"
+       "def by_constant():\n    handlers[FIRST]()\n"
+       "def sliced():\n    handlers[1:][1]()\n    handlers[::-1][2]()\n    handlers[-2:-1][0]()\n"
+       "def unknown_bound(n):\n    handlers[n:][0]()\n"
+       "def counter():\n    i = 0\n    while i < 3:\n        handlers[i]()\n        i += 1\n"
+       "def reassigned():\n    k = 0\n    for x in range(3):\n        handlers[k]()\n"
+       "        k = x\n"}},
+     {"IMPORTS m.py -> consts.py", "REFERENCES m.py -> m.f", "REFERENCES m.py -> m.g",
+      "REFERENCES m.py -> m.h", "CALLS m.by_constant -> m.g (inferred)",
+      "CALLS m.sliced -> m.h (inferred)", "CALLS m.sliced -> m.f (inferred)",
+      "CALLS m.sliced -> m.g (inferred)", "CALLS m.unknown_bound -> m.f (inferred)",
+      "CALLS m.unknown_bound -> m.g (inferred)", "CALLS m.unknown_bound -> m.h (inferred)",
+      "CALLS m.counter -> m.f (inferred)", "CALLS m.counter -> m.g (inferred)",
+      "CALLS m.counter -> m.h (inferred)", "CALLS m.reassigned -> m.f (inferred)",
+      "CALLS m.reassigned -> m.g (inferred)", "CALLS m.reassigned -> m.h (inferred)"}},
+    {"SelfMembersTheSubclassesProvide",
+     {{"m.py",
+       "from ext import Remote\n"
+       "class Base:\n    def run(self):\n        self.step()\n        self.callback()\n"
+       "class Fast(Base):\n    def __init__(self):\n        self.callback = self.done\n"
+       "    def step(self):\n        pass\n    def done(self):\n        pass\n"
+       "class Slow(Base):\n    def step(self):\n        pass\n"
+       "class Mixin:\n    def save_all(self):\n        self.save()\n"
+       "class Store:\n    def save(self):\n        pass\n"
+       "class Model(Mixin, Store):\n    pass\n"
+       "class Proxy(Remote):\n    def go(self):\n        self.fetch()\n"
+       "class Local(Proxy):\n    def fetch(self):\n        pass\n"
+       "def main():\n    Base().step()\n"}},
+     {"INHERITS m.Fast -> m.Base", "INHERITS m.Slow -> m.Base", "INHERITS m.Model -> m.Mixin",
+      "INHERITS m.Model -> m.Store", "INHERITS m.Proxy -> external:ext.Remote",
+      "INHERITS m.Local -> m.Proxy", "CALLS m.Base.run -> m.Fast.step (self)",
+      "CALLS m.Base.run -> m.Slow.step (self)", "CALLS m.Base.run -> m.Fast.done (self)",
+      "REFERENCES m.Fast.__init__ -> m.Fast.done", "CALLS m.Mixin.save_all -> m.Store.save (self)",
+      "CALLS m.Proxy.go -> external:ext.Remote.fetch (self)", "CALLS m.main -> m.Base (direct)"},
+     {"m.py:31: Base().step"},
+     {},
+     true},
+    {"BasesOfAClassLoadedInAnImportCycle",
+     {{"a.py",
+       "from b import K\n"
+       "class Base:\n    def hello(self):\n        pass\n"
+       "class Child(Base):\n    def run(self):\n        self.hello()\n"
+       "class Other(Base):\n    def hello(self):\n        pass\n"},
+      {"b.py", "class K:\n    def m(self):\n        pass\nK().m()\n"}},
+     {"IMPORTS a.py -> b.py", "INHERITS a.Child -> a.Base", "INHERITS a.Other -> a.Base",
+      "CALLS a.Child.run -> a.Base.hello (self)", "DISPATCHES a.Base.hello -> a.Other.hello",
+      "CALLS b.py -> b.K (direct)", "CALLS b.py -> b.K.m (inferred)"}},
+    {"BuiltinsThatHandValuesOn",
+     {{"m.py",
+       "def f():\n    pass\ndef g():\n    pass\ndef make():\n    return f\n"
+       "def copies():\n    for h in sorted([g]):\n        h()\n"
+       "def mapped():\n    for r in map(make, [1]):\n        r()\n"
+       "def by_key():\n    table = {'a': f, 'b': g}\n    table.get('a')()\n"
+       "def by_unknown_key(k):\n    table = {'a': f, 'b': g}\n    table.get(k, make)()\n"
+       "def values():\n    table = {'a': f}\n    for v in table.values():\n        v()\n"
+       "def items():\n    table = {'b': g}\n    for key, v in table.items():\n        v()\n"
+       "def iterators():\n    next(iter([g]))()\n    stack = [f]\n    stack.pop()()\n"
+       "    list(filter(None, [g]))[0]()\n"}},
+     {"CALLS m.copies -> m.g (inferred)",
+      "REFERENCES m.copies -> m.g",
+      "CALLS m.mapped -> m.f (inferred)",
+      "REFERENCES m.mapped -> m.make",
+      "CALLS m.by_key -> m.f (inferred)",
+      "REFERENCES m.by_key -> m.f",
+      "REFERENCES m.by_key -> m.g",
+      "CALLS m.by_unknown_key -> m.f (inferred)",
+      "CALLS m.by_unknown_key -> m.g (inferred)",
+      "CALLS m.by_unknown_key -> m.make (inferred)",
+      "REFERENCES m.by_unknown_key -> m.f",
+      "REFERENCES m.by_unknown_key -> m.g",
+      "REFERENCES m.by_unknown_key -> m.make",
+      "CALLS m.values -> m.f (inferred)",
+      "REFERENCES m.values -> m.f",
+      "CALLS m.items -> m.g (inferred)",
+      "REFERENCES m.items -> m.g",
+      "CALLS m.iterators -> m.g (inferred)",
+      "CALLS m.iterators -> m.f (inferred)",
+      "REFERENCES m.iterators -> m.g",
+      "REFERENCES m.iterators -> m.f"}},
     {"ParameterShadowsGlobal",
      {{"m.py", "def f():\n    pass\ndef main(f):\n    f()\n"}},
      {},
