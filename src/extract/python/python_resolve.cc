@@ -2077,7 +2077,7 @@ class Project {
   // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
   // returns or over what filter keeps, and what a dictionary's or list's methods read from it
   // (d.get(k), d.pop(k), xs.pop(), d.values(), d.items()); next(it) an element.
-  Values builtinResult(Frame& frame, Index index, const Expr& call, const std::string& name,
+  Values builtinResult(Frame& frame, Index index, const Expr& call, std::string_view name,
                        const Values& receivers, const std::vector<Values>& args) {
     std::int32_t id = exprId(frame.file, index);
     auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
@@ -2086,7 +2086,7 @@ class Project {
       containers_[at] = std::move(c);
       return {{VK::kContainer, Via::kInferred, at, kind}};
     };
-    const std::string fn = name.substr(9);  // a copy: interning may move `name`
+    const std::string fn(name.substr(9));
     if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
         fn == "reversed" || fn == "iter") {
       Values elements;
