@@ -16,10 +16,44 @@ namespace {
 
 constexpr int kMaxDepth = 400;
 
-std::string_view typeOf(TSNode n) { return ts_node_type(n); }
+// A node's type name, from a table by symbol filled once per thread: ts_node_type would hand a
+// C string to measure at every node.
+std::string_view typeOf(TSNode n) {
+  thread_local const TSLanguage* language = nullptr;
+  thread_local std::vector<std::string_view> names;
+  const TSLanguage* mine = ts_tree_language(n.tree);
+  if (mine != language) {
+    language = mine;
+    names.assign(ts_language_symbol_count(mine), std::string_view());
+    for (std::size_t s = 0; s < names.size(); ++s) {
+      const char* name = ts_language_symbol_name(mine, static_cast<TSSymbol>(s));
+      names[s] = name == nullptr ? std::string_view() : std::string_view(name);
+    }
+  }
+  TSSymbol symbol = ts_node_symbol(n);
+  if (symbol < names.size()) return names[symbol];
+  return ts_node_type(n);
+}
 
+// The child under field `name`. Each caller passes a string literal, so the field's id is
+// remembered by the literal's address; looking it up by name compares it with every field name
+// of the grammar.
 TSNode field(TSNode n, const char* name) {
-  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+  if (ts_node_is_null(n)) return n;
+  struct Known {
+    const TSLanguage* language;
+    const char* name;
+    TSFieldId id;
+  };
+  thread_local std::vector<Known> known;
+  const TSLanguage* language = ts_tree_language(n.tree);
+  for (const Known& k : known) {
+    if (k.name == name && k.language == language) return ts_node_child_by_field_id(n, k.id);
+  }
+  TSFieldId id =
+      ts_language_field_id_for_name(language, name, static_cast<std::uint32_t>(std::strlen(name)));
+  known.push_back({language, name, id});
+  return ts_node_child_by_field_id(n, id);
 }
 
 // The named children of `node`, in order.

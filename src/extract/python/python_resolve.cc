@@ -21,6 +21,7 @@
 #include "extract/python/python_resolve.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -384,7 +385,7 @@ class Project {
   std::int32_t intern(const std::string& s) {
     if (auto it = internIds_.find(s); it != internIds_.end()) return it->second;
     auto id = static_cast<std::int32_t>(interned_.size());
-    internIds_.emplace(s, id);
+    internIds_[s] = id;
     interned_.push_back(s);
     return id;
   }
@@ -421,6 +422,10 @@ class Project {
   }
 
   void buildDefs() {
+    std::size_t scopes = 0;
+    for (const PythonFile* pf : files_) scopes += pf->scopes.size();
+    classes_.resize(scopes);
+    classMade_.assign(scopes, 0);
     for (std::size_t f = 0; f < files_.size(); ++f) {
       defBase_.push_back(static_cast<std::int32_t>(defs_.size()));
       exprBase_.push_back(totalExprs_);
@@ -468,7 +473,21 @@ class Project {
     }
   }
 
-  ClassInfo& classInfo(std::int32_t def) { return classes_[def]; }
+  // A def's class information, made when first asked for. The table has a row for every scope
+  // of the project from the start, so a reference to one stays valid.
+  ClassInfo& classInfo(std::int32_t def) {
+    auto i = static_cast<std::size_t>(def);
+    classMade_[i] = 1;
+    return classes_[i];
+  }
+  // The defs whose class information was asked for, in order.
+  std::vector<std::int32_t> classIds() const {
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < classMade_.size(); ++i) {
+      if (classMade_[i] != 0) ids.push_back(static_cast<std::int32_t>(i));
+    }
+    return ids;
+  }
 
   // ---- modules ----
 
@@ -763,7 +782,7 @@ class Project {
   // project order: taken once the module namespaces are known.
   void findSubclasses() {
     std::vector<std::int32_t> ids;
-    for (const auto& [id, info] : classes_) ids.push_back(id);
+    ids = classIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t c : ids) {
       const std::vector<std::int32_t> order = mro(c);
@@ -1040,22 +1059,33 @@ class Project {
     // Context for the first levels only, and within a budget: each level multiplies the
     // contexts, and a chain of factories rarely passes a type through more than two.
     if (actuals != nullptr && (returnsDepth_ >= 2 || contextBudget_ <= 0)) actuals = nullptr;
-    std::string signature = "*";
-    if (actuals != nullptr) {
-      signature.clear();
+    // The memo key: def, selfClass, then "*" without a context, else per parameter '-' when
+    // the call leaves it, or its values (kind byte, a, b) and ';'. No kind byte is '-' or ';'.
+    static_assert(static_cast<int>(VK::kExternalInstance) < '*', "kind bytes below the marks");
+    std::string key;
+    auto append = [&key](std::int32_t n) {
+      char bytes[sizeof n];
+      std::memcpy(bytes, &n, sizeof n);
+      key.append(bytes, sizeof n);
+    };
+    append(def);
+    append(selfClass);
+    if (actuals == nullptr) {
+      key += '*';
+    } else {
       for (const std::optional<Values>& a : *actuals) {
         if (!a) {
-          signature += '-';
+          key += '-';
           continue;
         }
         for (const Value& v : *a) {
-          signature += std::to_string(static_cast<int>(v.kind)) + "." + std::to_string(v.a) + "." +
-                       std::to_string(v.b) + " ";
+          key += static_cast<char>(v.kind);
+          append(v.a);
+          append(v.b);
         }
-        signature += ';';
+        key += ';';
       }
     }
-    auto key = std::make_tuple(def, selfClass, std::move(signature));
     if (auto it = returnsMemo_.find(key); it != returnsMemo_.end()) return it->second;
     if (returnsDepth_ > 40) return {};
     if (actuals != nullptr) --contextBudget_;
@@ -2200,7 +2230,7 @@ class Project {
     if (overridesDone_) return;
     overridesDone_ = true;
     std::vector<std::int32_t> ids;
-    for (const auto& [id, info] : classes_) ids.push_back(id);
+    ids = classIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t c : ids) {
       const std::vector<std::int32_t> order = mro(c);
@@ -2310,7 +2340,7 @@ class Project {
   void emitDispatches() {
     mode_ = Mode::kEmit;
     std::vector<std::int32_t> ids;
-    for (const auto& [id, info] : classes_) ids.push_back(id);
+    ids = classIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t c : ids) {
       const std::vector<std::int32_t> order = mro(c);
@@ -2358,12 +2388,13 @@ class Project {
   // is totalExprs_ + the function's def.
   std::unordered_map<std::int32_t, Container> containers_;
   std::vector<std::int32_t> indexKeys_;  // interned "i:0", "i:1", ...
-  std::unordered_map<std::int32_t, ClassInfo> classes_;
-  std::unordered_map<std::string, std::int32_t> internIds_;
+  std::vector<ClassInfo> classes_;       // by def; see classInfo
+  std::vector<char> classMade_;
+  base::StringMap<std::int32_t> internIds_;
   std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
   std::unordered_map<std::string, std::int32_t> builtinIds_;  // see builtinId
-  std::deque<std::string> interned_;  // a deque: a name stays put while others are interned
-  std::map<std::tuple<std::int32_t, std::int32_t, std::string>, Values> returnsMemo_;
+  std::deque<std::string> interned_;     // a deque: a name stays put while others are interned
+  base::StringMap<Values> returnsMemo_;  // see returnsOf
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
   // Per function: the parameters some call leaves to their defaults.
   std::unordered_map<std::int32_t, std::vector<char>> defaultUsed_;
