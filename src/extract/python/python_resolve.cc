@@ -702,7 +702,7 @@ class Project {
   // Returns the values and the class that holds them.
   std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, const std::string& name,
                                               std::int32_t after = -1) {
-    const std::vector<std::int32_t>& order = mro(cls);
+    const std::vector<std::int32_t>& order = mro(cls);  // the loop computes no MRO
     bool started = after < 0;
     for (std::int32_t c : order) {
       if (!started) {
