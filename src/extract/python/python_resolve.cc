@@ -550,8 +550,23 @@ class Project {
     }
     std::string sub = interned_[static_cast<std::size_t>(module)];
     sub = sub.empty() ? name : sub + "." + name;
-    if (isProjectModule(sub)) out.push_back({VK::kModule, Via::kImport, intern(sub)});
+    if (isProjectModule(sub)) {
+      out.push_back({VK::kModule, Via::kImport, intern(sub)});
+    } else if (f >= 0 && moduleState_[static_cast<std::size_t>(f)].state == 2) {
+      out = fromExternalStar(f, name, Via::kImport);
+    }
     return out;
+  }
+
+  // An attribute module `f` does not bind, once it is loaded, where its top level imports *
+  // from exactly one module outside the project: that module's (with two, which one binds it
+  // is not known).
+  Values fromExternalStar(int f, const std::string& name, Via via) {
+    const std::vector<std::int32_t>& stars =
+        moduleState_[static_cast<std::size_t>(f)].externalStars;
+    if (stars.size() != 1) return {};
+    return {
+        {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(stars[0])] + "." + name)}};
   }
 
   // The package a relative import of `level` dots starts from.
@@ -597,6 +612,12 @@ class Project {
     if (s.name == "*") {
       importEdge(frame, full, s.line);
       int f = project ? modules_.byName.count(full) ? modules_.byName.at(full) : -1 : -1;
+      if (!project && frame.isModule && !full.empty()) {
+        std::vector<std::int32_t>& stars =
+            moduleState_[static_cast<std::size_t>(frame.file)].externalStars;
+        std::int32_t name = intern(full);
+        if (std::find(stars.begin(), stars.end(), name) == stars.end()) stars.push_back(name);
+      }
       if (f < 0) return;
       const Env* ns = moduleNamespace(f);
       if (ns == nullptr) return;
@@ -1825,7 +1846,11 @@ class Project {
           addValues(out, memberOf(o.a, name, false, o.via));
           break;
         case VK::kInstance:
-          addValues(out, memberOf(o.a, name, true, o.via));
+          if (name == "__class__") {
+            addValue(out, {VK::kClass, o.via, o.a});
+          } else {
+            addValues(out, memberOf(o.a, name, true, o.via));
+          }
           break;
         case VK::kSuper:
           addValues(out, memberOf(o.a, name, o.b == 1, Via::kSuper, o.a));
@@ -2136,6 +2161,13 @@ class Project {
       }
       return fresh(id, std::move(returned), kGeneratorKind);
     }
+    if (fn == "type" && args.size() == 1) {
+      Values classes;  // type(x): the class of an instance of the project
+      for (const Value& v : args[0]) {
+        if (v.kind == VK::kInstance) addValue(classes, {VK::kClass, Via::kInferred, v.a});
+      }
+      return classes;
+    }
     if (fn == "next" && !args.empty()) {
       Values elements = silentElements(frame, call.items[0], args[0]);
       if (args.size() >= 2) addValues(elements, args[1]);  // the default
@@ -2370,6 +2402,9 @@ class Project {
     Env ns;
     Env* live = nullptr;
     int state = 0;
+    // The modules outside the project its top level imports * from (interned names), in the
+    // order met: a name it does not bind comes from one of them.
+    std::vector<std::int32_t> externalStars;
   };
 
   const std::vector<const PythonFile*>& files_;

@@ -474,6 +474,26 @@ const Program kPrograms[] = {
       "CALLS m.iterators -> m.f (inferred)",
       "REFERENCES m.iterators -> m.g",
       "REFERENCES m.iterators -> m.f"}},
+    {"ExternalStarImportAndTheClassOfAnInstance",
+     {{"fast.py", "from _speedups import *\ndef helper():\n    pass\n"},
+      {"two.py", "from _a import *\nfrom _b import *\n"},
+      {"m.py",
+       "import fast\nimport two\n"
+       "class Point:\n    def __init__(self, x):\n        self.x = x\n"
+       "    def moved(self):\n        return self.__class__(self.x)\n"
+       "    def copy(self):\n        return type(self)(self.x)\n"
+       "def main():\n    fast.helper()\n    fast.encode()\n    two.encode()\n"
+       "    p = Point(1)\n    p.moved().copy()\n"}},
+     {"IMPORTS m.py -> fast.py", "IMPORTS m.py -> two.py", "CALLS m.main -> fast.helper (import)",
+      "CALLS m.main -> external:_speedups.encode (import)",
+      "CALLS m.Point.moved -> m.Point.__init__ (self)",
+      "CALLS m.Point.copy -> external:builtins.type (direct)",
+      "CALLS m.Point.copy -> m.Point.__init__ (inferred)",
+      "CALLS m.main -> m.Point.__init__ (direct)", "CALLS m.main -> m.Point.moved (inferred)",
+      "CALLS m.main -> m.Point.copy (inferred)"},
+     {"m.py:13: two.encode"},
+     {},
+     true},
     {"ParameterShadowsGlobal",
      {{"m.py", "def f():\n    pass\ndef main(f):\n    f()\n"}},
      {},
