@@ -59,19 +59,27 @@ class StringMap {
   const Entry* begin() const { return entries_.data(); }
   const Entry* end() const { return entries_.data() + entries_.size(); }
 
-  Entry* find(std::string_view key) {
-    std::int32_t at = lookup(key, hashOf(key)).entry;
+  // The hash a key is filed under, for a caller that looks the same key up many times.
+  static std::uint32_t Hash(std::string_view key) {
+    return static_cast<std::uint32_t>(HashShortString(key));
+  }
+
+  Entry* find(std::string_view key) { return find(key, Hash(key)); }
+  const Entry* find(std::string_view key) const { return find(key, Hash(key)); }
+  // With the key's Hash, computed beforehand.
+  Entry* find(std::string_view key, std::uint32_t hash) {
+    std::int32_t at = lookup(key, hash).entry;
     return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
   }
-  const Entry* find(std::string_view key) const {
-    std::int32_t at = lookup(key, hashOf(key)).entry;
+  const Entry* find(std::string_view key, std::uint32_t hash) const {
+    std::int32_t at = lookup(key, hash).entry;
     return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
   }
   std::size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
 
   // The value under `key`, default-constructed when the key is new.
   V& operator[](std::string_view key) {
-    std::uint32_t hash = hashOf(key);
+    std::uint32_t hash = Hash(key);
     Probe p = lookup(key, hash);
     if (p.entry >= 0) return entries_[static_cast<std::size_t>(p.entry)].second;
     if ((entries_.size() + 1) * 4 > table_.size() * 3) {
@@ -85,7 +93,7 @@ class StringMap {
   }
 
   std::size_t erase(std::string_view key) {
-    Probe p = lookup(key, hashOf(key));
+    Probe p = lookup(key, Hash(key));
     if (p.entry < 0) return 0;
     removeSlot(p.slot);
     // Move the last entry into the hole and point its slot there.
@@ -113,9 +121,6 @@ class StringMap {
     std::int32_t entry;  // the entry number, -1 when absent
   };
 
-  static std::uint32_t hashOf(std::string_view key) {
-    return static_cast<std::uint32_t>(HashShortString(key));
-  }
   std::size_t mask() const { return table_.size() - 1; }
 
   Probe lookup(std::string_view key, std::uint32_t hash) const {
@@ -131,7 +136,7 @@ class StringMap {
 
   // The table slot holding entry `entry`.
   std::size_t slotOf(std::int32_t entry) const {
-    std::uint32_t hash = hashOf(entries_[static_cast<std::size_t>(entry)].first);
+    std::uint32_t hash = Hash(entries_[static_cast<std::size_t>(entry)].first);
     for (std::size_t slot = hash & mask();; slot = (slot + 1) & mask()) {
       if (table_[slot].entry == entry) return slot;
     }

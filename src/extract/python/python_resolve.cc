@@ -353,6 +353,17 @@ class Project {
     }
     buildDefs();
     literalIds_.assign(static_cast<std::size_t>(totalExprs_), -1);
+    nameHash_.assign(static_cast<std::size_t>(totalExprs_), 0);
+    nameDotted_.assign(static_cast<std::size_t>(totalExprs_), 0);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      const std::vector<Expr>& exprs = files[f]->exprs;
+      for (std::size_t e = 0; e < exprs.size(); ++e) {
+        if (exprs[e].kind != ExprKind::kName) continue;
+        auto id = static_cast<std::size_t>(exprId(static_cast<int>(f), static_cast<Index>(e)));
+        nameHash_[id] = Env::Hash(exprs[e].name);
+        nameDotted_[id] = exprs[e].name.find('.') != std::string::npos ? 1 : 0;
+      }
+    }
   }
 
   std::vector<FileResult> Run() {
@@ -1358,15 +1369,19 @@ class Project {
   // ---- names ----
 
   Values lookupName(Frame& frame, const std::string& name) {
+    return lookupName(frame, name, Env::Hash(name));
+  }
+  // With the name's Env::Hash, computed beforehand.
+  Values lookupName(Frame& frame, const std::string& name, std::uint32_t hash) {
     if (!frame.globals.count(name)) {
-      if (auto it = frame.env.find(name); it != frame.env.end()) return it->second;
+      if (auto it = frame.env.find(name, hash); it != frame.env.end()) return it->second;
       for (Frame* f = frame.enclosing; f != nullptr; f = f->enclosing) {
-        if (auto it = f->env.find(name); it != f->env.end()) return it->second;
+        if (auto it = f->env.find(name, hash); it != f->env.end()) return it->second;
       }
     }
     if (!frame.isModule) {
       if (const Env* ns = moduleNamespace(frame.file)) {
-        if (auto it = ns->find(name); it != ns->end()) return it->second;
+        if (auto it = ns->find(name, hash); it != ns->end()) return it->second;
       }
     }
     if (std::int32_t builtin = builtinId(name); builtin >= 0) {
@@ -1882,9 +1897,11 @@ class Project {
     const Expr* x = exprAt(frame.file, e);
     if (x == nullptr) return {};
     switch (x->kind) {
-      case ExprKind::kName:
-        if (x->name.find('.') != std::string::npos) return dottedName(frame, x->name);
-        return lookupName(frame, x->name);
+      case ExprKind::kName: {
+        auto id = static_cast<std::size_t>(exprId(frame.file, e));
+        if (nameDotted_[id] != 0) return dottedName(frame, x->name);
+        return lookupName(frame, x->name, nameHash_[id]);
+      }
       case ExprKind::kAttribute:
         return attribute(eval(frame, x->object), x->name);
       case ExprKind::kCall:
@@ -2427,6 +2444,9 @@ class Project {
   std::vector<char> classMade_;
   base::StringMap<std::int32_t> internIds_;
   std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
+  // Per name expression across the project: its Env::Hash, and whether it is dotted.
+  std::vector<std::uint32_t> nameHash_;
+  std::vector<char> nameDotted_;
   std::unordered_map<std::string, std::int32_t> builtinIds_;  // see builtinId
   std::deque<std::string> interned_;     // a deque: a name stays put while others are interned
   base::StringMap<Values> returnsMemo_;  // see returnsOf
