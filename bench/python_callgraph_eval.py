@@ -26,7 +26,8 @@ How corvane's graph is mapped onto the benchmark's conventions:
   - A call to a class that has no __init__ or __new__ in the project is written by corvane as a
     CALLS edge to the class node (the instantiation is what the ranking sees). The benchmark has
     no class nodes: it writes such a call as a call to the builtin object.__init__, which it
-    leaves out of its graphs. These edges are left out of the comparison and counted apart.
+    leaves out of its graphs. These edges are left out of the comparison and counted apart
+    (-v lists them, so that one to the wrong class would still be seen).
   - DISPATCHES, CONTAINS, INHERITS and IMPORTS are not calls and are not compared.
   - Lambdas are not nodes in corvane: a lambda's calls belong to the function that encloses it.
     The benchmark's lambda nodes ("main.<lambda1>") are therefore folded the same way before
@@ -172,13 +173,13 @@ def main():
                 cases.append((category, case))
     totals = {}
     wrong, missing, folded_cases = [], [], []
-    class_call_count = 0
+    class_call_list = []
     with tempfile.TemporaryDirectory() as work:
         for category, case in cases:
             case_dir = os.path.join(snippets, category, case)
             want, folded = expected_edges(case_dir)
             got, class_calls = corvane_edges(binary, case_dir, work)
-            class_call_count += len(class_calls)
+            class_call_list += [f"{category}/{case}: {s} -> {d}" for s, d in sorted(class_calls)]
             if folded:
                 folded_cases.append(f"{category}/{case}")
             t = totals.setdefault(category, [0, 0, 0, 0])
@@ -201,7 +202,10 @@ def main():
         print(f"{category:<14} {t[0]:>5} {t[1]:>8} {t[2]:>6} {t[3]:>7} {ratio(t[3], t[2]):>9} {ratio(t[3], t[1]):>6}")
     t = all_t
     print(f"{'all':<14} {t[0]:>5} {t[1]:>8} {t[2]:>6} {t[3]:>7} {ratio(t[3], t[2]):>9} {ratio(t[3], t[1]):>6}")
-    print(f"\nCalls to a class without a constructor in the project, left out: {class_call_count}")
+    print(f"\nCalls to a class without a constructor in the project, left out: {len(class_call_list)}")
+    if args.v:
+        for line in class_call_list:
+            print("  " + line)
     print(f"\nWrong edges (found, not expected): {len(wrong)}")
     for line in wrong:
         print("  " + line)

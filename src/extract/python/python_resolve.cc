@@ -975,6 +975,15 @@ class Project {
     return {VK::kContainer, Via::kInferred, id, of.b};
   }
 
+  // The constant keys dictionary `id` holds (a key not known adds nothing).
+  Values dictKeys(std::int32_t id) {
+    Values out;
+    auto it = containers_.find(id);
+    if (it == containers_.end()) return out;
+    for (const auto& [k, v] : it->second.slots) addValue(out, {VK::kConst, Via::kInferred, k});
+    return out;
+  }
+
   Values containerLiteral(Frame& frame, Index e, const Expr& x) {
     // The right side of `a, b = f, g` only hands its elements on: no reference is stored.
     bool unpacked = unpacking_;
@@ -1697,6 +1706,8 @@ class Project {
     for (const Value& v : iterable) {
       if (v.kind == VK::kElements) {
         addValue(out, {VK::kInstance, v.via, v.a});
+      } else if (v.kind == VK::kContainer && v.b == kDictKind) {
+        addValues(out, dictKeys(v.a));  // a dictionary gives its keys
       } else if (v.kind == VK::kContainer) {
         addValues(out, readContainer(v.a, nullptr));
       } else if (v.kind == VK::kInstance) {
@@ -2147,8 +2158,9 @@ class Project {
 
   // What a builtin gives back that holds the project's values: a new list, tuple or set of an
   // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
-  // returns or over what filter keeps, and what a dictionary's or list's methods read from it
-  // (d.get(k), d.pop(k), xs.pop(), d.values(), d.items()); next(it) an element.
+  // returns, over what filter keeps or over the tuples of enumerate and zip, and what a
+  // dictionary's or list's methods read from it (d.get(k), d.pop(k), xs.pop(), d.keys(),
+  // d.values(), d.items()); next(it) an element.
   Values builtinResult(Frame& frame, Index index, const Expr& call, std::string_view name,
                        const Values& receivers, const std::vector<Values>& args) {
     std::int32_t id = exprId(frame.file, index);
@@ -2190,6 +2202,24 @@ class Project {
       if (args.size() >= 2) addValues(elements, args[1]);  // the default
       return withVia(elements, Via::kInferred);
     }
+    bool starred = false;
+    for (Index a : call.items) {
+      const Expr* x = exprAt(frame.file, a);
+      starred = starred || (x != nullptr && x->kind == ExprKind::kStarred);
+    }
+    if ((fn == "enumerate" || fn == "zip") && !args.empty() && args.size() <= 16 && !starred) {
+      // Tuples: (index, element) for enumerate, one element of each iterable for zip.
+      std::int32_t tuple = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
+      Container c;
+      if (fn == "enumerate") c.slots.emplace_back(indexKey(0), Values{});
+      for (std::size_t i = 0; i < (fn == "zip" ? args.size() : 1); ++i) {
+        Values elements = withVia(silentElements(frame, call.items[i], args[i]), Via::kInferred);
+        c.slots.emplace_back(indexKey(c.slots.size()), std::move(elements));
+      }
+      c.length = static_cast<std::int32_t>(c.slots.size());
+      containers_[tuple] = std::move(c);
+      return fresh(id, {{VK::kContainer, Via::kInferred, tuple, kTupleKind}}, kGeneratorKind);
+    }
     if (fn == "filter" && args.size() >= 2) {
       return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);
     }
@@ -2199,9 +2229,11 @@ class Project {
     const std::string method = fn.substr(5);
     Values held;  // everything the receivers hold
     Values read;  // what they hold under the key passed
+    Values keys;  // a dictionary's constant keys
     for (const Value& r : receivers) {
       if (r.kind != VK::kContainer || r.b != (dictMethod ? kDictKind : kListKind)) continue;
       addValues(held, readContainer(r.a, nullptr));
+      if (dictMethod) addValues(keys, dictKeys(r.a));
       addValues(read, readContainer(r.a, args.empty() ? nullptr : &args[0]));
     }
     if (method == "get" || (method == "pop" && dictMethod)) {
@@ -2209,13 +2241,15 @@ class Project {
       return withVia(read, Via::kInferred);
     }
     if (method == "pop") return read;
-    if (!dictMethod || held.empty()) return {};
+    if (!dictMethod) return {};
+    if (method == "keys") return fresh(id, std::move(keys), kGeneratorKind);
+    if (held.empty()) return {};
     if (method == "values") return fresh(id, std::move(held), kGeneratorKind);
     if (method == "items") {
-      // (key, value) pairs: the keys are not followed.
+      // (key, value) pairs.
       std::int32_t pair = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
       Container c;
-      c.slots.emplace_back(indexKey(0), Values{});
+      c.slots.emplace_back(indexKey(0), std::move(keys));
       c.slots.emplace_back(indexKey(1), std::move(held));
       c.length = 2;
       containers_[pair] = std::move(c);

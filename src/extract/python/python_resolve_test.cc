@@ -452,7 +452,11 @@ const Program kPrograms[] = {
        "def values():\n    table = {'a': f}\n    for v in table.values():\n        v()\n"
        "def items():\n    table = {'b': g}\n    for key, v in table.items():\n        v()\n"
        "def iterators():\n    next(iter([g]))()\n    stack = [f]\n    stack.pop()()\n"
-       "    list(filter(None, [g]))[0]()\n"}},
+       "    list(filter(None, [g]))[0]()\n"
+       "def by_name():\n    table = {'a': f}\n    for name in table:\n        name()\n"
+       "    for name in table.keys():\n        table[name]()\n"
+       "def paired():\n    for i, h in enumerate([f]):\n        h()\n"
+       "    for a, b in zip([make], [g]):\n        b()\n"}},
      {"CALLS m.copies -> m.g (inferred)",
       "REFERENCES m.copies -> m.g",
       "CALLS m.mapped -> m.f (inferred)",
@@ -473,7 +477,15 @@ const Program kPrograms[] = {
       "CALLS m.iterators -> m.g (inferred)",
       "CALLS m.iterators -> m.f (inferred)",
       "REFERENCES m.iterators -> m.g",
-      "REFERENCES m.iterators -> m.f"}},
+      "REFERENCES m.iterators -> m.f",
+      "CALLS m.by_name -> m.f (inferred)",
+      "REFERENCES m.by_name -> m.f",
+      "CALLS m.paired -> m.f (inferred)",
+      "CALLS m.paired -> m.g (inferred)",
+      "REFERENCES m.paired -> m.f",
+      "REFERENCES m.paired -> m.g",
+      "REFERENCES m.paired -> m.make"},
+     {"m.py:35: name"}},
     {"ExternalStarImportAndTheClassOfAnInstance",
      {{"fast.py", "from _speedups import *\ndef helper():\n    pass\n"},
       {"two.py", "from _a import *\nfrom _b import *\n"},
