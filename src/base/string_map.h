@@ -92,6 +92,22 @@ class StringMap {
     return entries_.back().second;
   }
 
+  // Calls `merge(mine, theirs)` for each of other's entries with this map's value under the
+  // same key (made when absent), as `for (auto& [k, v] : other) merge((*this)[k], v)` does.
+  // Two maps copied from one another mostly keep their keys at the same places, so a key is
+  // first compared with the entry at its own place before it is looked up.
+  template <typename Merge>
+  void MergeFrom(const StringMap& other, const Merge& merge) {
+    for (std::size_t i = 0; i < other.entries_.size(); ++i) {
+      const Entry& theirs = other.entries_[i];
+      if (i < entries_.size() && entries_[i].first == theirs.first) {
+        merge(entries_[i].second, theirs.second);
+      } else {
+        merge((*this)[theirs.first], theirs.second);
+      }
+    }
+  }
+
   std::size_t erase(std::string_view key) {
     Probe p = lookup(key, Hash(key));
     if (p.entry < 0) return 0;

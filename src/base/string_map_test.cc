@@ -71,5 +71,24 @@ TEST(StringMapTest, AgreesWithStdMapOverRandomOperations) {
   EXPECT_EQ(m.find("k3"), m.end());
 }
 
+// MergeFrom against the plain loop it stands for, on a copy whose keys have moved (an erase
+// puts the last entry in the hole) and with keys only the other map holds.
+TEST(StringMapTest, MergeFromMatchesALookupPerKey) {
+  StringMap<int> base;
+  for (int i = 0; i < 40; ++i) base["k" + std::to_string(i)] = i;
+  StringMap<int> other = base;
+  other.erase("k3");
+  other.erase("k17");
+  other["new1"] = 100;
+  other["k5"] = 500;
+  StringMap<int> merged = base;
+  merged.erase("k30");
+  StringMap<int> expected = merged;
+  for (const auto& [key, value] : other) expected[key] += value;
+  merged.MergeFrom(other, [](int& mine, const int& theirs) { mine += theirs; });
+  EXPECT_EQ(contents(merged), contents(expected));
+  EXPECT_EQ(merged.size(), 41u);  // k0..k39 but k30 come back with k30 from `other`, and new1
+}
+
 }  // namespace
 }  // namespace corvane::base

@@ -736,13 +736,14 @@ class Project {
                                               std::int32_t after = -1) {
     const std::vector<std::int32_t>& order = mro(cls);  // the loop computes no MRO
     bool started = after < 0;
+    const std::uint32_t hash = Env::Hash(name);
     for (std::int32_t c : order) {
       if (!started) {
         started = c == after;
         continue;
       }
       ClassInfo& info = classInfo(c);
-      auto it = info.ns.find(name);
+      auto it = info.ns.find(name, hash);
       if (it != info.ns.end() && !it->second.empty()) return {it->second, c};
     }
     return {{}, -1};
@@ -802,8 +803,9 @@ class Project {
       }
     }
     if (instance && (out.empty() || allConstant(out))) {
+      const std::uint32_t hash = Env::Hash(name);
       for (std::int32_t c : mro(cls)) {
-        auto it = classInfo(c).instanceAttrs.find(name);
+        auto it = classInfo(c).instanceAttrs.find(name, hash);
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
@@ -1512,7 +1514,7 @@ class Project {
   }
 
   static void joinInto(Env& into, const Env& other) {
-    for (const auto& [name, values] : other) addValues(into[name], values);
+    into.MergeFrom(other, [](Values& mine, const Values& theirs) { addValues(mine, theirs); });
   }
 
   // Runs each block from `before` and leaves the frame with what any of them left.
