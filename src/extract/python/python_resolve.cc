@@ -488,15 +488,18 @@ class Project {
   // of the project from the start, so a reference to one stays valid.
   ClassInfo& classInfo(std::int32_t def) {
     auto i = static_cast<std::size_t>(def);
+    if (def < 0 || i >= classes_.size()) return otherClasses_[def];  // not a def: kept apart
     classMade_[i] = 1;
     return classes_[i];
   }
-  // The defs whose class information was asked for, in order.
+  // The ids whose class information was asked for, in order.
   std::vector<std::int32_t> classIds() const {
     std::vector<std::int32_t> ids;
     for (std::size_t i = 0; i < classMade_.size(); ++i) {
       if (classMade_[i] != 0) ids.push_back(static_cast<std::int32_t>(i));
     }
+    for (const auto& [id, info] : otherClasses_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
     return ids;
   }
 
@@ -2478,6 +2481,7 @@ class Project {
   std::vector<std::int32_t> indexKeys_;  // interned "i:0", "i:1", ...
   std::vector<ClassInfo> classes_;       // by def; see classInfo
   std::vector<char> classMade_;
+  std::unordered_map<std::int32_t, ClassInfo> otherClasses_;  // ids past the table (none known)
   base::StringMap<std::int32_t> internIds_;
   std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
   // Per name expression across the project: its Env::Hash, and whether it is dotted.
