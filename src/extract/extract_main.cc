@@ -34,11 +34,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "base/digest.h"
 #include "base/file_io.h"
@@ -198,12 +200,33 @@ std::string graphLines(const ExtractedGraph& graph) {
 }
 
 // Writes nodes.json and edges.json into `output`; the "Wrote ..." line, or an error.
-base::Result<std::string> writeGraph(const std::string& output, const ExtractedGraph& graph) {
+// With `twoWorkers`, the edges are encoded on a second thread while this one encodes the nodes.
+base::Result<std::string> writeGraph(const std::string& output, const ExtractedGraph& graph,
+                                     bool twoWorkers = false) {
   std::string nodesPath = (std::filesystem::path(output) / "nodes.json").string();
   std::string edgesPath = (std::filesystem::path(output) / "edges.json").string();
   if (base::Error error = base::CreateDirectories(output, 0755)) return error;
-  if (base::Error error = base::ReplaceFile(nodesPath, EncodeNodes(graph), 0644)) return error;
-  if (base::Error error = base::ReplaceFile(edgesPath, EncodeEdges(graph), 0644)) return error;
+  std::string edges;
+  std::exception_ptr failed;
+  std::thread encoder;
+  if (twoWorkers) {
+    encoder = std::thread([&] {
+      try {
+        edges = EncodeEdges(graph);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  }
+  std::string nodes = EncodeNodes(graph);
+  if (twoWorkers) {
+    encoder.join();
+    if (failed) std::rethrow_exception(failed);
+  } else {
+    edges = EncodeEdges(graph);
+  }
+  if (base::Error error = base::ReplaceFile(nodesPath, nodes, 0644)) return error;
+  if (base::Error error = base::ReplaceFile(edgesPath, edges, 0644)) return error;
   return "Wrote " + nodesPath + " and " + edgesPath + "\n";
 }
 
@@ -576,7 +599,7 @@ std::optional<int> indexDatabase(const Options& options, std::string database,
 std::optional<int> finishGraph(const Options& options, GraphMerger& merger, std::string& summary,
                                std::ostream& err) {
   ExtractedGraph graph = merger.Finish();
-  base::Result<std::string> wrote = writeGraph(options.output, graph);
+  base::Result<std::string> wrote = writeGraph(options.output, graph, jobCount(options) > 1);
   if (!wrote.ok()) return cli::Fatal(err, "Error writing output: " + wrote.error().Text());
   summary += graphLines(graph);
   summary += *wrote;

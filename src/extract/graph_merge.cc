@@ -16,6 +16,7 @@
 #include "extract/graph_merge.h"
 
 #include <algorithm>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -60,7 +61,7 @@ void GraphMerger::Add(UnitFacts facts) {
 
 ExtractedGraph GraphMerger::Finish() {
   std::vector<Building> nodes;
-  std::map<std::string, std::size_t> fileNodes;
+  std::unordered_map<std::string, std::size_t> fileNodes;
   for (const std::string& f : files_) {
     Building b;
     b.node.id = f;
@@ -78,7 +79,7 @@ ExtractedGraph GraphMerger::Finish() {
   }
 
   // Entity key -> its nodes by defining file ("" for an entity that is one node).
-  std::map<std::string, std::map<std::string, std::size_t>> entities;
+  std::unordered_map<std::string, std::map<std::string, std::size_t>> entities;
   for (auto group = decls_.begin(); group != decls_.end();) {
     auto end = group;
     std::vector<const DeclKey*> project, all;
@@ -137,13 +138,27 @@ ExtractedGraph GraphMerger::Finish() {
 
   // Ids shared by two entities get each one's USR.
   {
-    std::map<std::string, std::vector<std::size_t>> byId;
+    std::unordered_map<std::string, std::vector<std::size_t>> byId;
     for (std::size_t i = 0; i < nodes.size(); ++i) byId[nodes[i].node.id].push_back(i);
     for (auto& [id, list] : byId) {
       if (list.size() < 2) continue;
       for (std::size_t i : list) {
         if (nodes[i].node.type != "file") nodes[i].node.id += " [" + nodes[i].node.usr + "]";
       }
+    }
+  }
+
+  // Each node's place in id order, equal ids sharing one, so that the sorts below compare
+  // numbers where they would compare ids (and order alike).
+  std::vector<std::size_t> rank(nodes.size());
+  {
+    std::vector<std::size_t> order(nodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return nodes[a].node.id < nodes[b].node.id; });
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      bool same = k > 0 && nodes[order[k]].node.id == nodes[order[k - 1]].node.id;
+      rank[order[k]] = same ? rank[order[k - 1]] : k;
     }
   }
 
@@ -169,10 +184,10 @@ ExtractedGraph GraphMerger::Finish() {
   struct Pending {
     std::size_t source, target;
     EdgeKind kind;
-    std::string siteFile;
+    std::string_view siteFile;  // into refs_ or a node, both left alone until the edges are made
     std::int64_t line, column, spellingLine, spellingColumn;
     bool dynamic;
-    std::string via;
+    std::string_view via;
   };
   std::vector<Pending> pending;
   for (const SiteKey& r : refs_) {
@@ -211,10 +226,10 @@ ExtractedGraph GraphMerger::Finish() {
   // alike; the sort below brings such copies together.
   ExtractedGraph graph;
   auto order = [&](const Pending& a, const Pending& b) {
-    return std::tie(nodes[a.source].node.id, nodes[a.target].node.id, a.kind, a.siteFile, a.line,
-                    a.column, a.spellingLine, a.spellingColumn, a.dynamic, a.via) <
-           std::tie(nodes[b.source].node.id, nodes[b.target].node.id, b.kind, b.siteFile, b.line,
-                    b.column, b.spellingLine, b.spellingColumn, b.dynamic, b.via);
+    return std::tie(rank[a.source], rank[a.target], a.kind, a.siteFile, a.line, a.column,
+                    a.spellingLine, a.spellingColumn, a.dynamic,
+                    a.via) < std::tie(rank[b.source], rank[b.target], b.kind, b.siteFile, b.line,
+                                      b.column, b.spellingLine, b.spellingColumn, b.dynamic, b.via);
   };
   std::sort(pending.begin(), pending.end(), order);
   for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -224,13 +239,17 @@ ExtractedGraph GraphMerger::Finish() {
     nodes[p.source].used = true;
     nodes[p.target].used = true;
     graph.edges.push_back({nodes[p.source].node.id, nodes[p.target].node.id, p.kind, p.line,
-                           p.column, p.dynamic, p.via});
+                           p.column, p.dynamic, std::string(p.via)});
   }
-  for (Building& b : nodes) {
-    if (!b.onDemand || b.used) graph.nodes.push_back(std::move(b.node));
+  // The nodes in id order: the same sort over their numbers, then moved into place once.
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i].onDemand || nodes[i].used) kept.push_back(i);
   }
-  std::sort(graph.nodes.begin(), graph.nodes.end(),
-            [](const OutputNode& a, const OutputNode& b) { return a.id < b.id; });
+  std::sort(kept.begin(), kept.end(),
+            [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+  graph.nodes.reserve(kept.size());
+  for (std::size_t i : kept) graph.nodes.push_back(std::move(nodes[i].node));
   return graph;
 }
 

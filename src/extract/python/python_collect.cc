@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/small_vector.h"
 #include "extract/python/python_ir.h"
 #include "extract/sources/syntax_tree.h"
 
@@ -16,15 +17,52 @@ namespace {
 
 constexpr int kMaxDepth = 400;
 
-std::string_view typeOf(TSNode n) { return ts_node_type(n); }
-
-TSNode field(TSNode n, const char* name) {
-  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+// A node's type name, from a table by symbol filled once per thread: ts_node_type would hand a
+// C string to measure at every node.
+std::string_view typeOf(TSNode n) {
+  thread_local const TSLanguage* language = nullptr;
+  thread_local std::vector<std::string_view> names;
+  const TSLanguage* mine = ts_tree_language(n.tree);
+  if (mine != language) {
+    language = mine;
+    names.assign(ts_language_symbol_count(mine), std::string_view());
+    for (std::size_t s = 0; s < names.size(); ++s) {
+      const char* name = ts_language_symbol_name(mine, static_cast<TSSymbol>(s));
+      names[s] = name == nullptr ? std::string_view() : std::string_view(name);
+    }
+  }
+  TSSymbol symbol = ts_node_symbol(n);
+  if (symbol < names.size()) return names[symbol];
+  return ts_node_type(n);
 }
 
+// The child under field `name`. Each caller passes a string literal, so the field's id is
+// remembered by the literal's address; looking it up by name compares it with every field name
+// of the grammar.
+TSNode field(TSNode n, const char* name) {
+  if (ts_node_is_null(n)) return n;
+  struct Known {
+    const TSLanguage* language;
+    const char* name;
+    TSFieldId id;
+  };
+  thread_local std::vector<Known> known;
+  const TSLanguage* language = ts_tree_language(n.tree);
+  for (const Known& k : known) {
+    if (k.name == name && k.language == language) return ts_node_child_by_field_id(n, k.id);
+  }
+  TSFieldId id =
+      ts_language_field_id_for_name(language, name, static_cast<std::uint32_t>(std::strlen(name)));
+  known.push_back({language, name, id});
+  return ts_node_child_by_field_id(n, id);
+}
+
+// A node's children as the walk visits them: most nodes have a few, kept without an allocation.
+using Nodes = base::SmallVector<TSNode, 8>;
+
 // The named children of `node`, in order.
-std::vector<TSNode> namedChildren(TSNode node) {
-  std::vector<TSNode> out;
+Nodes namedChildren(TSNode node) {
+  Nodes out;
   ForEachNamedChild(node, [&](TSNode child) {
     if (typeOf(child) != "comment") out.push_back(child);
   });
@@ -32,8 +70,8 @@ std::vector<TSNode> namedChildren(TSNode node) {
 }
 
 // The children of `node` under field `name` (if_statement has several "alternative"s).
-std::vector<TSNode> fieldChildren(TSNode node, const char* name) {
-  std::vector<TSNode> out;
+Nodes fieldChildren(TSNode node, const char* name) {
+  Nodes out;
   ForEachFieldChild(node, name, [&](TSNode child) { out.push_back(child); });
   return out;
 }
@@ -126,7 +164,7 @@ class Collector {
       std::vector<Index> decorators;
       for (TSNode child : namedChildren(n)) {
         if (typeOf(child) == "decorator") {
-          std::vector<TSNode> inner = namedChildren(child);
+          Nodes inner = namedChildren(child);
           if (!inner.empty()) decorators.push_back(expr(inner[0], scope, depth + 1));
         }
       }
@@ -160,7 +198,7 @@ class Collector {
       } else {
         module = text(moduleNode);
       }
-      std::vector<TSNode> names = fieldChildren(n, "name");
+      Nodes names = fieldChildren(n, "name");
       bool star = false;
       for (TSNode child : namedChildren(n)) star = star || typeOf(child) == "wildcard_import";
       auto add = [&](std::string name, std::string alias) {
@@ -185,7 +223,7 @@ class Collector {
       Stmt s;
       s.kind = StmtKind::kReturn;
       s.line = line(n);
-      std::vector<TSNode> children = namedChildren(n);
+      Nodes children = namedChildren(n);
       if (!children.empty()) s.value = expr(children[0], scope, depth + 1);
       out.push_back(addStmt(std::move(s)));
     } else if (t == "if_statement") {
@@ -265,11 +303,11 @@ class Collector {
           if (typeOf(item) != "with_item") continue;
           TSNode value = field(item, "value");
           if (typeOf(value) == "as_pattern") {
-            std::vector<TSNode> parts = namedChildren(value);
+            Nodes parts = namedChildren(value);
             TSNode alias = field(value, "alias");
             Index target = kNone;
             if (!ts_node_is_null(alias)) {
-              std::vector<TSNode> inner = namedChildren(alias);
+              Nodes inner = namedChildren(alias);
               target = expr(inner.empty() ? alias : inner[0], scope, depth + 1);
             }
             s.withItems.emplace_back(parts.empty() ? kNone : expr(parts[0], scope, depth + 1),
@@ -315,7 +353,7 @@ class Collector {
       // Nothing to evaluate.
     } else if (t == "raise_statement") {
       // `raise E` instantiates E when it is a class; `from cause` is evaluated for its calls.
-      std::vector<TSNode> children = namedChildren(n);
+      Nodes children = namedChildren(n);
       Stmt s;
       s.kind = StmtKind::kRaise;
       s.line = line(n);
@@ -345,7 +383,7 @@ class Collector {
 
   void assignment(TSNode n, Index scope, int depth, std::vector<Index>& out) {
     // a = b = value: the targets from the outside in, then the value.
-    std::vector<TSNode> targets;
+    Nodes targets;
     TSNode node = n;
     Index annotation = kNone;
     while (!ts_node_is_null(node) && typeOf(node) == "assignment") {
@@ -395,13 +433,13 @@ class Collector {
             param.name = text(part);
           } else if (pt == "list_splat_pattern" || pt == "dictionary_splat_pattern") {
             param.star = pt == "list_splat_pattern" ? 1 : 2;
-            std::vector<TSNode> inner = namedChildren(part);
+            Nodes inner = namedChildren(part);
             if (!inner.empty()) param.name = text(inner[0]);
           }
         }
       } else if (t == "list_splat_pattern" || t == "dictionary_splat_pattern") {
         param.star = t == "list_splat_pattern" ? 1 : 2;
-        std::vector<TSNode> inner = namedChildren(p);
+        Nodes inner = namedChildren(p);
         if (!inner.empty()) param.name = text(inner[0]);
       } else if (t == "keyword_separator") {
         keywordOnly = true;
@@ -530,7 +568,7 @@ class Collector {
               e.keywords.emplace_back(text(field(a, "name")),
                                       keyed(field(a, "value"), scope, depth + 1));
             } else if (at == "dictionary_splat") {
-              std::vector<TSNode> inner = namedChildren(a);
+              Nodes inner = namedChildren(a);
               e.keywords.emplace_back("**",
                                       inner.empty() ? kNone : expr(inner[0], scope, depth + 1));
             } else {
@@ -563,7 +601,7 @@ class Collector {
     } else if (t == "generic_type") {
       // list[Repo] in an annotation
       e.kind = ExprKind::kSubscript;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       if (!parts.empty()) e.object = expr(parts[0], scope, depth + 1);
       for (std::size_t i = 1; i < parts.size(); ++i) {
         for (TSNode inner : namedChildren(parts[i]))
@@ -571,11 +609,11 @@ class Collector {
       }
     } else if (t == "boolean_operator" || t == "union_type") {
       e.kind = ExprKind::kEither;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       for (TSNode part : parts) e.items.push_back(expr(part, scope, depth + 1));
     } else if (t == "conditional_expression") {
       e.kind = ExprKind::kEither;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       for (std::size_t i = 0; i < parts.size(); ++i) {
         Index part = expr(parts[i], scope, depth + 1);
         if (i == 1) {
@@ -586,7 +624,7 @@ class Collector {
       }
     } else if (t == "parenthesized_expression" || t == "type" || t == "member_type" ||
                t == "as_pattern_target") {
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       if (t == "member_type") {
         e.kind = ExprKind::kName;
         e.name = text(n);  // resolved as a dotted name
@@ -595,11 +633,11 @@ class Collector {
       }
     } else if (t == "await") {
       e.kind = ExprKind::kAwait;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       if (!parts.empty()) e.object = expr(parts[0], scope, depth + 1);
     } else if (t == "string" || t == "concatenated_string") {
       bool interpolated = false;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       for (TSNode part : parts) {
         std::string_view pt = typeOf(part);
         if (pt == "interpolation") {
@@ -636,7 +674,7 @@ class Collector {
     } else if (t == "list_splat" || t == "list_splat_pattern" || t == "dictionary_splat" ||
                t == "parenthesized_list_splat") {
       e.kind = ExprKind::kStarred;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       if (!parts.empty()) e.object = expr(parts[0], scope, depth + 1);
     } else if (t == "lambda") {
       Scope sc;
@@ -681,13 +719,13 @@ class Collector {
           if (k.empty()) e.items.push_back(expr(key, scope, depth + 1));
           e.keywords.emplace_back(std::move(k), expr(field(part, "value"), scope, depth + 1));
         } else if (pt == "dictionary_splat") {
-          std::vector<TSNode> inner = namedChildren(part);
+          Nodes inner = namedChildren(part);
           e.keywords.emplace_back("**", inner.empty() ? kNone : expr(inner[0], scope, depth + 1));
         }
       }
     } else if (t == "yield") {
       e.kind = ExprKind::kYield;
-      std::vector<TSNode> parts = namedChildren(n);
+      Nodes parts = namedChildren(n);
       for (TSNode part : parts) {
         if (typeOf(part) != "comment") e.object = expr(part, scope, depth + 1);
       }
@@ -737,6 +775,11 @@ std::unique_ptr<PythonFile> CollectPythonFile(const ParsedFile& file) {
     notParsed->notParsed = true;
     return notParsed;
   }
+  // Every summary is kept until the whole project is resolved: give back what the arrays grew
+  // past their size (a quarter of their memory on average).
+  out->exprs.shrink_to_fit();
+  out->stmts.shrink_to_fit();
+  out->scopes.shrink_to_fit();
   return out;
 }
 

@@ -21,6 +21,8 @@
 #include "extract/python/python_resolve.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +30,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/small_vector.h"
+#include "base/string_map.h"
 #include "extract/python/python_modules.h"
 
 namespace corvane::extract::python {
@@ -112,7 +116,7 @@ struct Value {
   bool same(const Value& o) const { return kind == o.kind && a == o.a && b == o.b; }
 };
 
-using Values = std::vector<Value>;
+using Values = base::SmallVector<Value, 3>;
 constexpr std::size_t kMaxValues = 16;
 
 // Both return whether `vs` grew.
@@ -142,7 +146,7 @@ struct Container {
   std::int32_t length = -1;
 };
 
-using Env = std::unordered_map<std::string, Values>;
+using Env = base::StringMap<Values>;
 using Actuals = std::vector<std::optional<Values>>;  // per parameter: what one call passes
 
 const std::unordered_set<std::string>& builtinNames() {
@@ -348,6 +352,18 @@ class Project {
       moduleName_.push_back(intern(modules_.names[f]));
     }
     buildDefs();
+    literalIds_.assign(static_cast<std::size_t>(totalExprs_), -1);
+    nameHash_.assign(static_cast<std::size_t>(totalExprs_), 0);
+    nameDotted_.assign(static_cast<std::size_t>(totalExprs_), 0);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      const std::vector<Expr>& exprs = files[f]->exprs;
+      for (std::size_t e = 0; e < exprs.size(); ++e) {
+        if (exprs[e].kind != ExprKind::kName) continue;
+        auto id = static_cast<std::size_t>(exprId(static_cast<int>(f), static_cast<Index>(e)));
+        nameHash_[id] = Env::Hash(exprs[e].name);
+        nameDotted_[id] = exprs[e].name.find('.') != std::string::npos ? 1 : 0;
+      }
+    }
   }
 
   std::vector<FileResult> Run() {
@@ -378,8 +394,28 @@ class Project {
   // ---- setup ----
 
   std::int32_t intern(const std::string& s) {
-    auto [it, added] = internIds_.emplace(s, static_cast<std::int32_t>(interned_.size()));
-    if (added) interned_.push_back(s);
+    if (auto it = internIds_.find(s); it != internIds_.end()) return it->second;
+    auto id = static_cast<std::int32_t>(interned_.size());
+    internIds_[s] = id;
+    interned_.push_back(s);
+    return id;
+  }
+
+  // The interned key of a number or string literal ("i:3", "s:text"), interned when the literal
+  // is first evaluated and remembered by its expression.
+  std::int32_t literalId(int f, Index e, const char* prefix) {
+    std::int32_t& id = literalIds_[static_cast<std::size_t>(exprId(f, e))];
+    if (id < 0) id = intern(prefix + exprAt(f, e)->name);
+    return id;
+  }
+
+  // The interned "builtins.<name>" of a builtin name, else -1; interned when first asked for.
+  std::int32_t builtinId(const std::string& name) {
+    auto it = builtinIds_.find(name);
+    if (it == builtinIds_.end()) {
+      it = builtinIds_.emplace(name, builtinNames().count(name) ? -2 : -1).first;
+    }
+    if (it->second == -2) it->second = intern("builtins." + name);
     return it->second;
   }
 
@@ -397,6 +433,10 @@ class Project {
   }
 
   void buildDefs() {
+    std::size_t scopes = 0;
+    for (const PythonFile* pf : files_) scopes += pf->scopes.size();
+    classes_.resize(scopes);
+    classMade_.assign(scopes, 0);
     for (std::size_t f = 0; f < files_.size(); ++f) {
       defBase_.push_back(static_cast<std::int32_t>(defs_.size()));
       exprBase_.push_back(totalExprs_);
@@ -444,7 +484,24 @@ class Project {
     }
   }
 
-  ClassInfo& classInfo(std::int32_t def) { return classes_[def]; }
+  // A def's class information, made when first asked for. The table has a row for every scope
+  // of the project from the start, so a reference to one stays valid.
+  ClassInfo& classInfo(std::int32_t def) {
+    auto i = static_cast<std::size_t>(def);
+    if (def < 0 || i >= classes_.size()) return otherClasses_[def];  // not a def: kept apart
+    classMade_[i] = 1;
+    return classes_[i];
+  }
+  // The ids whose class information was asked for, in order.
+  std::vector<std::int32_t> classIds() const {
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < classMade_.size(); ++i) {
+      if (classMade_[i] != 0) ids.push_back(static_cast<std::int32_t>(i));
+    }
+    for (const auto& [id, info] : otherClasses_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
 
   // ---- modules ----
 
@@ -682,13 +739,14 @@ class Project {
                                               std::int32_t after = -1) {
     const std::vector<std::int32_t>& order = mro(cls);  // the loop computes no MRO
     bool started = after < 0;
+    const std::uint32_t hash = Env::Hash(name);
     for (std::int32_t c : order) {
       if (!started) {
         started = c == after;
         continue;
       }
       ClassInfo& info = classInfo(c);
-      auto it = info.ns.find(name);
+      auto it = info.ns.find(name, hash);
       if (it != info.ns.end() && !it->second.empty()) return {it->second, c};
     }
     return {{}, -1};
@@ -748,8 +806,9 @@ class Project {
       }
     }
     if (instance && (out.empty() || allConstant(out))) {
+      const std::uint32_t hash = Env::Hash(name);
       for (std::int32_t c : mro(cls)) {
-        auto it = classInfo(c).instanceAttrs.find(name);
+        auto it = classInfo(c).instanceAttrs.find(name, hash);
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
@@ -760,7 +819,7 @@ class Project {
   // project order: taken once the module namespaces are known.
   void findSubclasses() {
     std::vector<std::int32_t> ids;
-    for (const auto& [id, info] : classes_) ids.push_back(id);
+    ids = classIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t c : ids) {
       const std::vector<std::int32_t> order = mro(c);
@@ -1046,22 +1105,33 @@ class Project {
     // Context for the first levels only, and within a budget: each level multiplies the
     // contexts, and a chain of factories rarely passes a type through more than two.
     if (actuals != nullptr && (returnsDepth_ >= 2 || contextBudget_ <= 0)) actuals = nullptr;
-    std::string signature = "*";
-    if (actuals != nullptr) {
-      signature.clear();
+    // The memo key: def, selfClass, then "*" without a context, else per parameter '-' when
+    // the call leaves it, or its values (kind byte, a, b) and ';'. No kind byte is '-' or ';'.
+    static_assert(static_cast<int>(VK::kExternalInstance) < '*', "kind bytes below the marks");
+    std::string key;
+    auto append = [&key](std::int32_t n) {
+      char bytes[sizeof n];
+      std::memcpy(bytes, &n, sizeof n);
+      key.append(bytes, sizeof n);
+    };
+    append(def);
+    append(selfClass);
+    if (actuals == nullptr) {
+      key += '*';
+    } else {
       for (const std::optional<Values>& a : *actuals) {
         if (!a) {
-          signature += '-';
+          key += '-';
           continue;
         }
         for (const Value& v : *a) {
-          signature += std::to_string(static_cast<int>(v.kind)) + "." + std::to_string(v.a) + "." +
-                       std::to_string(v.b) + " ";
+          key += static_cast<char>(v.kind);
+          append(v.a);
+          append(v.b);
         }
-        signature += ';';
+        key += ';';
       }
     }
-    auto key = std::make_tuple(def, selfClass, std::move(signature));
     if (auto it = returnsMemo_.find(key); it != returnsMemo_.end()) return it->second;
     if (returnsDepth_ > 40) return {};
     if (actuals != nullptr) --contextBudget_;
@@ -1313,19 +1383,23 @@ class Project {
   // ---- names ----
 
   Values lookupName(Frame& frame, const std::string& name) {
+    return lookupName(frame, name, Env::Hash(name));
+  }
+  // With the name's Env::Hash, computed beforehand.
+  Values lookupName(Frame& frame, const std::string& name, std::uint32_t hash) {
     if (!frame.globals.count(name)) {
-      if (auto it = frame.env.find(name); it != frame.env.end()) return it->second;
+      if (auto it = frame.env.find(name, hash); it != frame.env.end()) return it->second;
       for (Frame* f = frame.enclosing; f != nullptr; f = f->enclosing) {
-        if (auto it = f->env.find(name); it != f->env.end()) return it->second;
+        if (auto it = f->env.find(name, hash); it != f->env.end()) return it->second;
       }
     }
     if (!frame.isModule) {
       if (const Env* ns = moduleNamespace(frame.file)) {
-        if (auto it = ns->find(name); it != ns->end()) return it->second;
+        if (auto it = ns->find(name, hash); it != ns->end()) return it->second;
       }
     }
-    if (builtinNames().count(name)) {
-      return {{VK::kExternal, Via::kDirect, intern("builtins." + name)}};
+    if (std::int32_t builtin = builtinId(name); builtin >= 0) {
+      return {{VK::kExternal, Via::kDirect, builtin}};
     }
     return {};
   }
@@ -1443,20 +1517,24 @@ class Project {
   }
 
   static void joinInto(Env& into, const Env& other) {
-    for (const auto& [name, values] : other) addValues(into[name], values);
+    into.MergeFrom(other, [](Values& mine, const Values& theirs) { addValues(mine, theirs); });
   }
 
   // Runs each block from `before` and leaves the frame with what any of them left.
   void runArms(Frame& frame, const std::vector<const std::vector<Index>*>& arms) {
-    Env before = frame.env;
+    // The first arm starts from the frame as it is and the last one from `before` itself, so
+    // an if with an else copies the bindings once.
+    Env before = arms.size() > 1 ? frame.env : Env{};
     Env joined;
-    bool firstArm = true;
-    for (const std::vector<Index>* arm : arms) {
-      frame.env = before;
-      runBlock(frame, *arm);
-      if (firstArm) {
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+      if (i + 1 == arms.size() && i > 0) {
+        frame.env = std::move(before);
+      } else if (i > 0) {
+        frame.env = before;
+      }
+      runBlock(frame, *arms[i]);
+      if (i == 0) {
         joined = std::move(frame.env);
-        firstArm = false;
       } else {
         joinInto(joined, frame.env);
       }
@@ -1545,17 +1623,25 @@ class Project {
         break;
       case StmtKind::kTry: {
         // blocks: body, handlers..., finally. A handler may start anywhere in the body.
-        Env before = frame.env;
+        // Without handlers (try/finally) the bindings flow straight through.
+        const std::size_t handlers = s.blocks.size() > 2 ? s.blocks.size() - 2 : 0;
+        Env before = handlers > 0 ? frame.env : Env{};
         runBlock(frame, s.blocks[0]);
-        Env afterBody = frame.env;
-        Env joined = afterBody;
-        for (std::size_t h = 1; h + 1 < s.blocks.size(); ++h) {
-          frame.env = before;
-          joinInto(frame.env, afterBody);
-          runBlock(frame, s.blocks[h]);
-          joinInto(joined, frame.env);
+        if (handlers > 0) {
+          Env afterBody = frame.env;
+          Env joined = std::move(frame.env);
+          for (std::size_t h = 1; h <= handlers; ++h) {
+            if (h == handlers) {
+              frame.env = std::move(before);
+            } else {
+              frame.env = before;
+            }
+            joinInto(frame.env, afterBody);
+            runBlock(frame, s.blocks[h]);
+            joinInto(joined, frame.env);
+          }
+          frame.env = std::move(joined);
         }
-        frame.env = std::move(joined);
         runBlock(frame, s.blocks.back());
         break;
       }
@@ -1827,9 +1913,11 @@ class Project {
     const Expr* x = exprAt(frame.file, e);
     if (x == nullptr) return {};
     switch (x->kind) {
-      case ExprKind::kName:
-        if (x->name.find('.') != std::string::npos) return dottedName(frame, x->name);
-        return lookupName(frame, x->name);
+      case ExprKind::kName: {
+        auto id = static_cast<std::size_t>(exprId(frame.file, e));
+        if (nameDotted_[id] != 0) return dottedName(frame, x->name);
+        return lookupName(frame, x->name, nameHash_[id]);
+      }
       case ExprKind::kAttribute:
         return attribute(eval(frame, x->object), x->name);
       case ExprKind::kCall:
@@ -1872,7 +1960,7 @@ class Project {
       case ExprKind::kDict:
         return dictLiteral(frame, e, *x);
       case ExprKind::kNumber:
-        return {{VK::kConst, Via::kDirect, intern("i:" + x->name)}};
+        return {{VK::kConst, Via::kDirect, literalId(frame.file, e, "i:")}};
       case ExprKind::kYield: {
         Values vs = eval(frame, x->object);
         if (x->name == "from") vs = elementsOf(frame, x->object, vs);
@@ -1885,7 +1973,7 @@ class Project {
       case ExprKind::kString:
         // Short strings are constants (keys, attribute names); long ones are text.
         if (x->name.size() > 64) return {};
-        return {{VK::kConst, Via::kDirect, intern("s:" + x->name)}};
+        return {{VK::kConst, Via::kDirect, literalId(frame.file, e, "s:")}};
       case ExprKind::kLambda: {
         std::int32_t def = defOf(frame.file, x->scope);
         const Scope& sc = scopeOf(def);
@@ -2034,7 +2122,7 @@ class Project {
           break;
         }
         case VK::kExternal: {
-          const std::string& name = interned_[static_cast<std::size_t>(c.a)];
+          std::string_view name = interned_[static_cast<std::size_t>(c.a)];
           const Expr* first = call.items.empty() ? nullptr : exprAt(frame.file, call.items[0]);
           bool constantName = first != nullptr && first->kind == ExprKind::kString;
           if (name == "builtins.eval" || name == "builtins.exec" ||
@@ -2078,7 +2166,7 @@ class Project {
   // returns, over what filter keeps or over the tuples of enumerate and zip, and what a
   // dictionary's or list's methods read from it (d.get(k), d.pop(k), xs.pop(), d.keys(),
   // d.values(), d.items()); next(it) an element.
-  Values builtinResult(Frame& frame, Index index, const Expr& call, const std::string& name,
+  Values builtinResult(Frame& frame, Index index, const Expr& call, std::string_view name,
                        const Values& receivers, const std::vector<Values>& args) {
     std::int32_t id = exprId(frame.file, index);
     auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
@@ -2087,7 +2175,7 @@ class Project {
       containers_[at] = std::move(c);
       return {{VK::kContainer, Via::kInferred, at, kind}};
     };
-    const std::string fn = name.substr(9);  // a copy: interning may move `name`
+    const std::string fn(name.substr(9));
     if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
         fn == "reversed" || fn == "iter") {
       Values elements;
@@ -2186,7 +2274,7 @@ class Project {
 
   // A dotted name outside the project whose last part is written as a class is (`ext.Cls`,
   // `threading.Thread`; not `os.getcwd`, not a constant `re.IGNORECASE`).
-  static bool looksLikeClass(const std::string& name) {
+  static bool looksLikeClass(std::string_view name) {
     std::size_t dot = name.rfind('.');
     std::size_t start = dot == std::string::npos ? 0 : dot + 1;
     if (start >= name.size() || name[start] < 'A' || name[start] > 'Z') return false;
@@ -2230,7 +2318,7 @@ class Project {
     if (overridesDone_) return;
     overridesDone_ = true;
     std::vector<std::int32_t> ids;
-    for (const auto& [id, info] : classes_) ids.push_back(id);
+    ids = classIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t c : ids) {
       const std::vector<std::int32_t> order = mro(c);
@@ -2340,7 +2428,7 @@ class Project {
   void emitDispatches() {
     mode_ = Mode::kEmit;
     std::vector<std::int32_t> ids;
-    for (const auto& [id, info] : classes_) ids.push_back(id);
+    ids = classIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t c : ids) {
       const std::vector<std::int32_t> order = mro(c);
@@ -2391,10 +2479,17 @@ class Project {
   // is totalExprs_ + the function's def.
   std::unordered_map<std::int32_t, Container> containers_;
   std::vector<std::int32_t> indexKeys_;  // interned "i:0", "i:1", ...
-  std::unordered_map<std::int32_t, ClassInfo> classes_;
-  std::unordered_map<std::string, std::int32_t> internIds_;
-  std::vector<std::string> interned_;
-  std::map<std::tuple<std::int32_t, std::int32_t, std::string>, Values> returnsMemo_;
+  std::vector<ClassInfo> classes_;       // by def; see classInfo
+  std::vector<char> classMade_;
+  std::unordered_map<std::int32_t, ClassInfo> otherClasses_;  // ids past the table (none known)
+  base::StringMap<std::int32_t> internIds_;
+  std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
+  // Per name expression across the project: its Env::Hash, and whether it is dotted.
+  std::vector<std::uint32_t> nameHash_;
+  std::vector<char> nameDotted_;
+  std::unordered_map<std::string, std::int32_t> builtinIds_;  // see builtinId
+  std::deque<std::string> interned_;     // a deque: a name stays put while others are interned
+  base::StringMap<Values> returnsMemo_;  // see returnsOf
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
   // Per function: the parameters some call leaves to their defaults.
   std::unordered_map<std::int32_t, std::vector<char>> defaultUsed_;
