@@ -1963,10 +1963,11 @@ class Collector {
   // Makes f.m() an element call where f holds elements of one array only (after the walk).
   void FinishElementCalls() {
     std::map<std::pair<std::string, std::string>, std::string> single;  // "" where mixed
-    for (const auto& [variable, keys] : elementVariables_) {
+    for (const auto& entry : elementVariables_) {
+      const std::vector<std::string>& keys = entry.second;
       bool one = std::all_of(keys.begin(), keys.end(),
                              [&](const std::string& key) { return key == keys.front(); });
-      single.emplace(variable, one ? keys.front() : std::string());
+      single.emplace(entry.first, one ? keys.front() : std::string());
     }
     for (const auto& [k, where, name] : variableCalls_) {
       auto it = single.find({where, name});
