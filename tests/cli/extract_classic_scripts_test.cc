@@ -400,7 +400,8 @@ const ScriptCase kCases[] = {
     // MooTools classes with the library left out of the project: new Class({...}) makes a class
     // of the literal's functions (a top-level literal named there too), Extends and Implements
     // are its bases, X.implement({...}) adds methods, new X() runs initialize, and this.parent()
-    // in method m is m of the class it Extends (none there: unresolved).
+    // in method m is m of the class it Extends (none there: unresolved); another script's
+    // Square.implement({...}) leaves Square that script's.
     {"MooToolsClassesWithoutTheLibrary",
      {{"js/base.js",
        "var Options = new Class({\n"
@@ -427,6 +428,7 @@ const ScriptCase kCases[] = {
        "  stop: function () {}\n"
        "};\n"
        "var Game = new Class(gameOptions);\n"
+       "Square.implement({ grow: function () {} });\n"
        "function run() { var g = new Game(); g.start(); }\n"}},
      "js/base.js:Shape -> js/base.js:Options INHERITS\n"
      "js/base.js:Shape.area -> js/base.js:Shape.reset CALLS this\n"
@@ -448,7 +450,8 @@ const ScriptCase kCases[] = {
      "js/base.js:9:1: Shape.implement\n"
      "js/base.js:12:14: Class\n"
      "js/base.js:14:36: this.parent\n"
-     "js/game.js:7:12: Class\n"},
+     "js/game.js:7:12: Class\n"
+     "js/game.js:8:1: Square.implement\n"},
     // MooTools in the project: new Native({initialize}) is a class whose constructor is
     // initialize, Function.implement adds members every function has (not bind, which engines
     // keep), Window's members are globals, Native.implement([A, B]) gives both the members, and

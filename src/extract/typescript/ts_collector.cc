@@ -1963,10 +1963,11 @@ class Collector {
   // Makes f.m() an element call where f holds elements of one array only (after the walk).
   void FinishElementCalls() {
     std::map<std::pair<std::string, std::string>, std::string> single;  // "" where mixed
-    for (const auto& [variable, keys] : elementVariables_) {
+    for (const auto& entry : elementVariables_) {
+      const std::vector<std::string>& keys = entry.second;
       bool one = std::all_of(keys.begin(), keys.end(),
                              [&](const std::string& key) { return key == keys.front(); });
-      single.emplace(variable, one ? keys.front() : std::string());
+      single.emplace(entry.first, one ? keys.front() : std::string());
     }
     for (const auto& [k, where, name] : variableCalls_) {
       auto it = single.find({where, name});
@@ -2266,6 +2267,19 @@ class Collector {
       return false;
     }
     if (owners.empty()) return false;
+    // X.implement() of a class another script declares is that script's (its members are not
+    // read here, and X stays the page's X); the engine's and the DOM's natives are everyone's.
+    if (!described && literals.size() == 1 && !prototypeTarget) {
+      static const std::set<std::string, std::less<>> kNatives = {
+          "Array",  "Date",   "Document", "Element", "Event", "Function",
+          "Number", "Object", "RegExp",   "String",  "Window"};
+      for (const std::string& o : owners) {
+        if (classNamed(o) == nullptr && topLevel_.count(o) == 0 && plainFunctions_.count(o) == 0 &&
+            kNatives.count(o) == 0) {
+          return false;
+        }
+      }
+    }
     addCall(node, scope, TsCallKind::kMember, callee, fn);
     std::string owner = owners.front();
     bool top = scope.empty() && anonymous_ == 0;

@@ -173,11 +173,15 @@ class TypeScriptFrontEnd final : public FrontEnd {
     for (std::size_t i = 0; i < files_.size(); ++i) {
       for (const TsClass& c : files_[i]->classes) {
         std::vector<std::pair<std::size_t, std::string>>& out = bases_[{i, c.qual}];
+        std::set<std::pair<std::size_t, std::string>> have;  // each base once, never itself
         auto add = [&](const std::string& written) {
           Entity e = resolveChain(i, parentScope(c.qual), written, 0);
           // A base another classic script defines (MooTools' Implements: [Options]).
           if (e.kind == Entity::kNone) e = pageGlobal(i, parentScope(c.qual), written);
-          if (e.kind == Entity::kClass) out.emplace_back(e.file, e.qual);
+          if (e.kind == Entity::kClass && (e.file != i || e.qual != c.qual) &&
+              have.emplace(e.file, e.qual).second) {
+            out.emplace_back(e.file, e.qual);
+          }
         };
         for (const std::string& b : c.bases) add(b);
         for (const std::string& b : c.implements) add(b);
@@ -389,7 +393,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
       for (auto m = mfrom; m != mto; ++m) {
         const TsDefinition& d = *m->second;
         std::string name = d.qual.substr(c.qual.size() + 1);
-        std::set<std::pair<std::size_t, std::string>> seen;
+        std::set<std::pair<std::size_t, std::string>> seen = {{self, c.qual}};  // no self-override
         std::vector<std::pair<std::size_t, std::string>> todo = bit->second;
         while (!todo.empty() && seen.size() < 256) {
           auto [f, q] = todo.back();
@@ -850,10 +854,14 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return {Entity::kFunction, it->second.front().first, it->second.front().second};
   }
 
-  // A method or nested object/class named `name` of class (file, qual) or its bases.
-  Entity findMember(std::size_t file, const std::string& qual, const std::string& name,
-                    int depth) const {
+  // A method or nested object/class named `name` of class (file, qual) or its bases, each class
+  // looked at once (bases may form a cycle, and MooTools' Implements lists several).
+  Entity findMember(std::size_t file, const std::string& qual, const std::string& name, int depth,
+                    std::set<std::pair<std::size_t, std::string>>* seen = nullptr) const {
     if (depth > kMaxHops) return {};
+    std::set<std::pair<std::size_t, std::string>> own;
+    if (seen == nullptr) seen = &own;
+    if (!seen->emplace(file, qual).second) return {};
     const FileIndex& x = index_[file];
     std::string q = qual + "." + name;
     if (auto it = x.defs.find(q); it != x.defs.end()) {
@@ -872,7 +880,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
     auto bit = bases_.find({file, qual});
     if (bit == bases_.end()) return {};
     for (const auto& [bf, bq] : bit->second) {
-      Entity e = findMember(bf, bq, name, depth + 1);
+      Entity e = findMember(bf, bq, name, depth + 1, seen);
       if (e.kind != Entity::kNone) {
         e.dynamic = true;
         return e;
@@ -882,9 +890,12 @@ class TypeScriptFrontEnd final : public FrontEnd {
   }
 
   // The type of field `name` of class (file, qual) or its bases, as an instance.
-  Entity fieldOf(std::size_t file, const std::string& qual, const std::string& name,
-                 int depth) const {
+  Entity fieldOf(std::size_t file, const std::string& qual, const std::string& name, int depth,
+                 std::set<std::pair<std::size_t, std::string>>* seen = nullptr) const {
     if (depth > kMaxHops) return {};
+    std::set<std::pair<std::size_t, std::string>> own;
+    if (seen == nullptr) seen = &own;
+    if (!seen->emplace(file, qual).second) return {};
     if (auto it = index_[file].classes.find(qual); it != index_[file].classes.end()) {
       const TsClass& c = files_[file]->classes[it->second];
       if (auto f = c.fieldTypes.find(name); f != c.fieldTypes.end()) {
@@ -896,7 +907,7 @@ class TypeScriptFrontEnd final : public FrontEnd {
     auto bit = bases_.find({file, qual});
     if (bit == bases_.end()) return {};
     for (const auto& [bf, bq] : bit->second) {
-      Entity e = fieldOf(bf, bq, name, depth + 1);
+      Entity e = fieldOf(bf, bq, name, depth + 1, seen);
       if (e.kind != Entity::kNone) return e;
     }
     return {};
