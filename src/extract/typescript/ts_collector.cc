@@ -41,6 +41,11 @@ class Collector {
 
   void Walk(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (ts_node_is_null(node)) return;
+    path_.push_back(node);
+    struct Pop {
+      std::vector<TSNode>& path;
+      ~Pop() { path.pop_back(); }
+    } pop{path_};
     if (depth > kMaxDepth) {
       if (out_.problem.empty()) {
         out_.problem = NestingProblem(file_.path, node, kMaxDepth);
@@ -309,6 +314,11 @@ class Collector {
   // Object.defineProperty(o, "k", { value: f }), Object.defineProperties(o, { k: { value: f }
   // }): f is member k of o.
   void definedProperties(TSNode fn, TSNode args, const std::string& scope) {
+    constexpr std::string_view kDefine = "Object.define";
+    if (ts_node_is_null(fn) || ts_node_end_byte(fn) - ts_node_start_byte(fn) < kDefine.size() ||
+        file_.text.substr(ts_node_start_byte(fn), kDefine.size()) != kDefine) {
+      return;
+    }
     std::string callee = chainOf(fn);
     if (callee != "Object.defineProperty" && callee != "Object.defineProperties") return;
     TSNode target = unwrap(ts_node_named_child(args, 0));
@@ -357,21 +367,15 @@ class Collector {
   // function (or the file) itself, so that it runs once and in order, and so does every value
   // the name was given before.
   void assigned(const std::string& scope, const std::string& name, std::string value, TSNode node) {
-    TSNode statement = ts_node_parent(node);
-    std::string_view st = type(statement);
-    if (st == "lexical_declaration" || st == "variable_declaration" ||
-        st == "expression_statement") {
-      statement = ts_node_parent(statement);
-    }
+    // node is the top of the walk's path: its statement and the block around that below it.
     bool straight = false;
-    if (!ts_node_is_null(statement)) {
-      std::string_view bt = type(statement);
-      TSNode owner = ts_node_parent(statement);
-      straight =
-          bt == "program" ||
-          (bt == "statement_block" && !ts_node_is_null(owner) &&
-           (isFunctionValue(owner) || type(owner) == "function_declaration" ||
-            type(owner) == "generator_function_declaration" || type(owner) == "method_definition"));
+    if (path_.size() >= 3 && ts_node_eq(path_.back(), node)) {
+      std::string_view st = type(path_[path_.size() - 2]);
+      TSNode block = path_[path_.size() - 3];
+      straight = (st == "lexical_declaration" || st == "variable_declaration" ||
+                  st == "expression_statement") &&
+                 (type(block) == "program" || (type(block) == "statement_block" &&
+                                               bodies_.count(ts_node_start_byte(block)) != 0));
     }
     std::vector<Assigned>& list = assigned_[{scope, name}];
     straight = straight && (list.empty() || list.back().straight);
@@ -708,6 +712,7 @@ class Collector {
     addLocals(q, AllParameterNames(node, file_.text));
     parameters(field(node, "parameters"), q, cls);
     bindParameters(node, q);
+    bodies_.insert(ts_node_start_byte(field(node, "body")));
     Walk(field(node, "body"), q, cls, depth + 1);
   }
 
@@ -1619,6 +1624,7 @@ class Collector {
     }
     ++anonymous_;
     bindParameters(node, scope);
+    bodies_.insert(ts_node_start_byte(field(node, "body")));
     Walk(field(node, "body"), scope, cls, depth + 1);
     --anonymous_;
   }
@@ -2517,6 +2523,8 @@ class Collector {
   TSNode chainFrom_{}, chainEnd_{};  // the link of a = b = c the walk meets next, and c
   std::map<std::string, std::vector<std::string>> stringArrays_;  // qual -> its strings
   std::set<std::string> emptyObjects_;                            // quals of names bound to {}
+  std::vector<TSNode> path_;              // the nodes Walk is in, outermost first
+  std::set<std::uint32_t> bodies_;        // where the bodies of the functions walked start
   std::vector<std::string> withObjects_;  // the objects of the with statements around
   struct Assigned {
     std::string value;  // as valueOf gives it
