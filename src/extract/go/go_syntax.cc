@@ -20,10 +20,6 @@ constexpr int kMaxDepth = 1000;
 
 std::string_view kindOf(TSNode n) { return ts_node_type(n); }
 
-TSNode field(TSNode n, const char* name) {
-  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
-}
-
 std::int64_t lineOf(TSNode n) { return static_cast<std::int64_t>(ts_node_start_point(n).row) + 1; }
 std::int64_t endLineOf(TSNode n) { return static_cast<std::int64_t>(ts_node_end_point(n).row) + 1; }
 
@@ -85,8 +81,8 @@ class Collector {
   void imports(TSNode decl) {
     auto spec = [&](TSNode s) {
       Import im;
-      im.alias = text(field(s, "name"));
-      std::string path = text(field(s, "path"));
+      im.alias = text(FieldChild(s, "name"));
+      std::string path = text(FieldChild(s, "path"));
       if (path.size() >= 2) path = path.substr(1, path.size() - 2);
       im.path = std::move(path);
       im.line = lineOf(s);
@@ -109,7 +105,7 @@ class Collector {
     ForEachNamedChild(list, [&](TSNode p) {
       std::string_view k = kindOf(p);
       if (k != "parameter_declaration" && k != "variadic_parameter_declaration") return;
-      std::int32_t t = type(field(p, "type"), 0);
+      std::int32_t t = type(FieldChild(p, "type"), 0);
       if (k == "variadic_parameter_declaration") t = add({NodeKind::kSlice, "", t, -1, {}});
       std::int32_t names = 0;
       ForEachFieldChild(p, "name", [&](TSNode name) {
@@ -137,7 +133,7 @@ class Collector {
     }
     ForEachNamedChild(result, [&](TSNode p) {
       if (kindOf(p) != "parameter_declaration") return;
-      std::int32_t t = type(field(p, "type"), 0);
+      std::int32_t t = type(FieldChild(p, "type"), 0);
       std::int32_t names = 0;
       ForEachFieldChild(p, "name", [&](TSNode) { ++names; });
       for (std::int32_t i = 0; i < (names == 0 ? 1 : names); ++i) out.push_back(t);
@@ -149,7 +145,7 @@ class Collector {
     TypeParams out;
     if (ts_node_is_null(list)) return out;
     ForEachNamedChild(list, [&](TSNode d) {
-      std::int32_t constraint = type(field(d, "type"), 0);
+      std::int32_t constraint = type(FieldChild(d, "type"), 0);
       ForEachFieldChild(d, "name", [&](TSNode name) { out.emplace_back(text(name), constraint); });
     });
     return out;
@@ -157,36 +153,36 @@ class Collector {
 
   void function(TSNode n) {
     Function f;
-    f.name = text(field(n, "name"));
+    f.name = text(FieldChild(n, "name"));
     f.line = lineOf(n);
     f.endLine = endLineOf(n);
-    f.typeParams = typeParams(field(n, "type_parameters"));
-    TSNode receiver = field(n, "receiver");
+    f.typeParams = typeParams(FieldChild(n, "type_parameters"));
+    TSNode receiver = FieldChild(n, "receiver");
     fn_ = &f;
     locals_.clear();
     if (!ts_node_is_null(receiver)) {
       ForEachNamedChild(receiver, [&](TSNode p) {
         if (kindOf(p) != "parameter_declaration" || !f.receiverType.empty()) return;
-        TSNode t = field(p, "type");
+        TSNode t = FieldChild(p, "type");
         while (!ts_node_is_null(t) &&
                (kindOf(t) == "pointer_type" || kindOf(t) == "parenthesized_type")) {
           if (kindOf(t) == "pointer_type") f.pointerReceiver = true;
           t = ts_node_named_child(t, 0);
         }
         if (!ts_node_is_null(t) && kindOf(t) == "generic_type") {
-          TSNode args = field(t, "type_arguments");
+          TSNode args = FieldChild(t, "type_arguments");
           ForEachNamedChild(args, [&](TSNode a) { f.receiverTypeArgs.push_back(text(a)); });
-          t = field(t, "type");
+          t = FieldChild(t, "type");
         }
         f.receiverType = text(t);
       });
       parameters(receiver, true);
     }
-    f.paramCount = parameters(field(n, "parameters"), true);
-    f.results = results(field(n, "result"));
-    TSNode result = field(n, "result");
+    f.paramCount = parameters(FieldChild(n, "parameters"), true);
+    f.results = results(FieldChild(n, "result"));
+    TSNode result = FieldChild(n, "result");
     if (!ts_node_is_null(result) && kindOf(result) == "parameter_list") parameters(result, true);
-    TSNode body = field(n, "body");
+    TSNode body = FieldChild(n, "body");
     if (!ts_node_is_null(body)) statement(body, 1);
     fn_ = nullptr;
     out_.functions.push_back(std::move(f));
@@ -196,18 +192,18 @@ class Collector {
     std::string_view k = kindOf(spec);
     if (k != "type_spec" && k != "type_alias") return;
     TypeDecl d;
-    d.name = text(field(spec, "name"));
+    d.name = text(FieldChild(spec, "name"));
     d.alias = k == "type_alias";
     d.line = lineOf(spec);
     d.endLine = endLineOf(spec);
-    d.typeParams = typeParams(field(spec, "type_parameters"));
-    TSNode t = field(spec, "type");
+    d.typeParams = typeParams(FieldChild(spec, "type_parameters"));
+    TSNode t = FieldChild(spec, "type");
     d.type = type(t, 0);
     if (!ts_node_is_null(t) && kindOf(t) == "struct_type") {
       ForEachNamedChild(t, [&](TSNode list) {
         ForEachNamedChild(list, [&](TSNode fd) {
           if (kindOf(fd) != "field_declaration") return;
-          TSNode ft = field(fd, "type");
+          TSNode ft = FieldChild(fd, "type");
           std::int32_t ftype = type(ft, 0);
           bool named = false;
           ForEachFieldChild(fd, "name", [&](TSNode name) {
@@ -230,9 +226,9 @@ class Collector {
         std::string_view mk = kindOf(m);
         if (mk == "method_elem" || mk == "method_spec") {
           InterfaceMethod im;
-          im.name = text(field(m, "name"));
-          im.paramCount = parameters(field(m, "parameters"), false);
-          im.results = results(field(m, "result"));
+          im.name = text(FieldChild(m, "name"));
+          im.paramCount = parameters(FieldChild(m, "parameters"), false);
+          im.results = results(FieldChild(m, "result"));
           im.line = lineOf(m);
           im.endLine = endLineOf(m);
           d.methods.push_back(std::move(im));
@@ -252,12 +248,12 @@ class Collector {
     }
     if (k == "qualified_type") {
       return add({NodeKind::kTypeName,
-                  text(field(n, "package")) + "." + text(field(n, "name")),
+                  text(FieldChild(n, "package")) + "." + text(FieldChild(n, "name")),
                   -1,
                   -1,
                   {}});
     }
-    if (k == "generic_type") return type(field(n, "type"), depth + 1);
+    if (k == "generic_type") return type(FieldChild(n, "type"), depth + 1);
     if (k == "parenthesized_type" || k == "type_constraint" || k == "type_elem") {
       if (ts_node_named_child_count(n) != 1) return add({});
       return type(ts_node_named_child(n, 0), depth + 1);
@@ -266,17 +262,17 @@ class Collector {
       return add({NodeKind::kPointer, "", type(ts_node_named_child(n, 0), depth + 1), -1, {}});
     }
     if (k == "slice_type" || k == "array_type" || k == "implicit_length_array_type") {
-      return add({NodeKind::kSlice, "", type(field(n, "element"), depth + 1), -1, {}});
+      return add({NodeKind::kSlice, "", type(FieldChild(n, "element"), depth + 1), -1, {}});
     }
     if (k == "map_type") {
-      std::int32_t key = type(field(n, "key"), depth + 1);
-      return add({NodeKind::kMap, "", key, type(field(n, "value"), depth + 1), {}});
+      std::int32_t key = type(FieldChild(n, "key"), depth + 1);
+      return add({NodeKind::kMap, "", key, type(FieldChild(n, "value"), depth + 1), {}});
     }
     if (k == "channel_type") {
-      return add({NodeKind::kChan, "", type(field(n, "value"), depth + 1), -1, {}});
+      return add({NodeKind::kChan, "", type(FieldChild(n, "value"), depth + 1), -1, {}});
     }
     if (k == "function_type") {
-      return add({NodeKind::kFuncType, "", -1, -1, results(field(n, "result"))});
+      return add({NodeKind::kFuncType, "", -1, -1, results(FieldChild(n, "result"))});
     }
     if (k == "struct_type") return add({NodeKind::kStructType, "", -1, -1, {}});
     if (k == "interface_type") return add({NodeKind::kInterfaceType, "", -1, -1, {}});
@@ -325,19 +321,19 @@ class Collector {
     if (tooDeep(n, depth)) return;
     std::string_view k = kindOf(n);
     if (k == "short_var_declaration") {
-      std::vector<std::int32_t> values = expressions(field(n, "right"), depth + 1);
-      bind(identifiers(field(n, "left")), std::move(values), -1, n);
+      std::vector<std::int32_t> values = expressions(FieldChild(n, "right"), depth + 1);
+      bind(identifiers(FieldChild(n, "left")), std::move(values), -1, n);
     } else if (k == "var_spec") {
-      std::vector<std::int32_t> values = expressions(field(n, "value"), depth + 1);
+      std::vector<std::int32_t> values = expressions(FieldChild(n, "value"), depth + 1);
       std::vector<std::string> names;
       ForEachFieldChild(n, "name", [&](TSNode name) { names.push_back(text(name)); });
-      TSNode t = field(n, "type");
+      TSNode t = FieldChild(n, "type");
       bind(std::move(names), std::move(values), ts_node_is_null(t) ? -1 : type(t, depth + 1), n);
     } else if (k == "const_spec") {
-      expressions(field(n, "value"), depth + 1);
+      expressions(FieldChild(n, "value"), depth + 1);
     } else if (k == "range_clause") {
-      std::int32_t ranged = expr(field(n, "right"), Place::kValue, depth + 1);
-      TSNode left = field(n, "left");
+      std::int32_t ranged = expr(FieldChild(n, "right"), Place::kValue, depth + 1);
+      TSNode left = FieldChild(n, "left");
       if (!ts_node_is_null(left) && hasToken(n, ":=")) {
         Event e;
         e.kind = EventKind::kRangeBind;
@@ -349,10 +345,10 @@ class Collector {
         expressions(left, depth + 1);
       }
     } else if (k == "type_switch_statement") {
-      TSNode init = field(n, "initializer");
+      TSNode init = FieldChild(n, "initializer");
       if (!ts_node_is_null(init)) statement(init, depth + 1);
-      std::vector<std::string> alias = identifiers(field(n, "alias"));
-      std::int32_t value = expr(field(n, "value"), Place::kValue, depth + 1);
+      std::vector<std::string> alias = identifiers(FieldChild(n, "alias"));
+      std::int32_t value = expr(FieldChild(n, "value"), Place::kValue, depth + 1);
       ForEachNamedChild(n, [&](TSNode c) {
         std::string_view ck = kindOf(c);
         if (ck != "type_case" && ck != "default_case") return;
@@ -415,16 +411,16 @@ class Collector {
       return id;
     }
     if (k == "selector_expression") {
-      std::int32_t operand = expr(field(n, "operand"), Place::kOperand, depth + 1);
-      std::int32_t id = add({NodeKind::kSelector, text(field(n, "field")), operand, -1, {}});
-      if (place == Place::kValue) ref(id, field(n, "field"));
+      std::int32_t operand = expr(FieldChild(n, "operand"), Place::kOperand, depth + 1);
+      std::int32_t id = add({NodeKind::kSelector, text(FieldChild(n, "field")), operand, -1, {}});
+      if (place == Place::kValue) ref(id, FieldChild(n, "field"));
       return id;
     }
     if (k == "call_expression") {
-      TSNode fn = field(n, "function");
+      TSNode fn = FieldChild(n, "function");
       std::int32_t callee = expr(fn, Place::kCallee, depth + 1);
       Node call{NodeKind::kCall, "", callee, -1, {}};
-      ForEachNamedChild(field(n, "arguments"), [&](TSNode a) {
+      ForEachNamedChild(FieldChild(n, "arguments"), [&](TSNode a) {
         std::string_view ak = kindOf(a);
         bool isType = ak.find("_type") != std::string_view::npos || ak == "type_identifier";
         call.list.push_back(isType ? type(a, depth + 1) : expr(a, Place::kValue, depth + 1));
@@ -438,20 +434,20 @@ class Collector {
     }
     if (k == "type_conversion_expression") {
       // `New[int](x)` parses as a conversion to a generic type; resolution tells the two apart.
-      TSNode t = field(n, "type");
+      TSNode t = FieldChild(n, "type");
       std::int32_t callee = -1;
       if (!ts_node_is_null(t) && kindOf(t) == "generic_type") {
-        TSNode base = field(t, "type");
+        TSNode base = FieldChild(t, "type");
         if (kindOf(base) == "qualified_type") {
-          std::int32_t pkg = add({NodeKind::kIdent, text(field(base, "package")), -1, -1, {}});
-          callee = add({NodeKind::kSelector, text(field(base, "name")), pkg, -1, {}});
+          std::int32_t pkg = add({NodeKind::kIdent, text(FieldChild(base, "package")), -1, -1, {}});
+          callee = add({NodeKind::kSelector, text(FieldChild(base, "name")), pkg, -1, {}});
         } else {
           callee = add({NodeKind::kIdent, text(base), -1, -1, {}});
         }
       } else {
         callee = type(t, depth + 1);
       }
-      std::int32_t operand = expr(field(n, "operand"), Place::kValue, depth + 1);
+      std::int32_t operand = expr(FieldChild(n, "operand"), Place::kValue, depth + 1);
       std::int32_t id = add({NodeKind::kCall, "", callee, -1, {operand}});
       Event e;
       e.kind = EventKind::kCall;
@@ -464,40 +460,41 @@ class Collector {
       return expr(ts_node_named_child(n, 0), place, depth + 1);
     }
     if (k == "unary_expression") {
-      std::string op = text(field(n, "operator"));
-      std::int32_t operand = expr(field(n, "operand"), Place::kValue, depth + 1);
+      std::string op = text(FieldChild(n, "operator"));
+      std::int32_t operand = expr(FieldChild(n, "operand"), Place::kValue, depth + 1);
       if (op == "&") return add({NodeKind::kAddressOf, "", operand, -1, {}});
       if (op == "*") return add({NodeKind::kDeref, "", operand, -1, {}});
       return add({});
     }
     if (k == "composite_literal") {
-      std::int32_t t = type(field(n, "type"), depth + 1);
-      literal(field(n, "body"), depth + 1);
+      std::int32_t t = type(FieldChild(n, "type"), depth + 1);
+      literal(FieldChild(n, "body"), depth + 1);
       return add({NodeKind::kComposite, "", t, -1, {}});
     }
     if (k == "index_expression") {
-      std::int32_t operand = expr(
-          field(n, "operand"), place == Place::kCallee ? Place::kCallee : Place::kValue, depth + 1);
-      std::int32_t index = expr(field(n, "index"), Place::kValue, depth + 1);
+      std::int32_t operand =
+          expr(FieldChild(n, "operand"), place == Place::kCallee ? Place::kCallee : Place::kValue,
+               depth + 1);
+      std::int32_t index = expr(FieldChild(n, "index"), Place::kValue, depth + 1);
       return add({NodeKind::kIndex, "", operand, index, {}});
     }
     if (k == "slice_expression") {
-      std::int32_t operand = expr(field(n, "operand"), Place::kValue, depth + 1);
+      std::int32_t operand = expr(FieldChild(n, "operand"), Place::kValue, depth + 1);
       ForEachNamedChild(n, [&](TSNode c) {
-        if (ts_node_start_byte(c) != ts_node_start_byte(field(n, "operand"))) {
+        if (ts_node_start_byte(c) != ts_node_start_byte(FieldChild(n, "operand"))) {
           expr(c, Place::kValue, depth + 1);
         }
       });
       return add({NodeKind::kSliceOf, "", operand, -1, {}});
     }
     if (k == "type_assertion_expression") {
-      std::int32_t operand = expr(field(n, "operand"), Place::kValue, depth + 1);
-      return add({NodeKind::kTypeAssert, "", operand, type(field(n, "type"), depth + 1), {}});
+      std::int32_t operand = expr(FieldChild(n, "operand"), Place::kValue, depth + 1);
+      return add({NodeKind::kTypeAssert, "", operand, type(FieldChild(n, "type"), depth + 1), {}});
     }
     if (k == "func_literal") {
-      parameters(field(n, "parameters"), true);
-      std::vector<std::int32_t> res = results(field(n, "result"));
-      TSNode body = field(n, "body");
+      parameters(FieldChild(n, "parameters"), true);
+      std::vector<std::int32_t> res = results(FieldChild(n, "result"));
+      TSNode body = FieldChild(n, "body");
       if (!ts_node_is_null(body)) statement(body, depth + 1);
       return add({NodeKind::kFuncLit, "", -1, -1, std::move(res)});
     }
@@ -518,8 +515,8 @@ class Collector {
     ForEachNamedChild(body, [&](TSNode e) {
       std::string_view k = kindOf(e);
       if (k == "keyed_element") {
-        TSNode key = field(e, "key");
-        TSNode value = field(e, "value");
+        TSNode key = FieldChild(e, "key");
+        TSNode value = FieldChild(e, "value");
         if (!ts_node_is_null(key)) {
           TSNode inner = ts_node_named_child(key, 0);
           if (ts_node_is_null(inner) || kindOf(inner) != "identifier") element(key, depth + 1);

@@ -25,9 +25,6 @@ constexpr int kMaxDepth = 400;
 constexpr std::size_t kMaxCalleeText = 200;
 
 std::string_view type(TSNode n) { return ts_node_type(n); }
-TSNode field(TSNode n, const char* name) {
-  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
-}
 std::int64_t lineOf(TSNode n) { return ts_node_start_point(n).row + 1; }
 std::int64_t endLineOf(TSNode n) { return ts_node_end_point(n).row + 1; }
 
@@ -133,7 +130,7 @@ class Collector {
         if (t == "public") m.isPublic = true;
         if (t == "final") m.isFinal = true;
         if (t == "marker_annotation" || t == "annotation") {
-          m.annotations.push_back(eraseType(textOf(field(c, "name"))));
+          m.annotations.push_back(eraseType(textOf(FieldChild(c, "name"))));
         }
       }
       break;
@@ -143,7 +140,7 @@ class Collector {
 
   std::vector<TypeParam> typeParamsOf(TSNode decl) {
     std::vector<TypeParam> params;
-    TSNode list = field(decl, "type_parameters");
+    TSNode list = FieldChild(decl, "type_parameters");
     if (ts_node_is_null(list)) return params;
     ForEachNamedChild(list, [&](TSNode p) {
       if (type(p) != "type_parameter") return;
@@ -194,7 +191,7 @@ class Collector {
     if (tooDeep(node, depth)) return -1;
     std::string_view t = type(node);
     ClassDecl c;
-    c.simple = std::string(textOf(field(node, "name")));
+    c.simple = std::string(textOf(FieldChild(node, "name")));
     c.kind = t == "class_declaration"       ? "class"
              : t == "interface_declaration" ? "interface"
              : t == "enum_declaration"      ? "enum"
@@ -221,7 +218,7 @@ class Collector {
       if (!o.canonical.empty()) c.canonical = o.canonical + "." + c.simple;
     }
     c.typeParams = typeParamsOf(node);
-    if (TSNode s = field(node, "superclass"); !ts_node_is_null(s)) {
+    if (TSNode s = FieldChild(node, "superclass"); !ts_node_is_null(s)) {
       if (ts_node_named_child_count(s) > 0) c.superclass = typeOf(ts_node_named_child(s, 0));
     }
     ForEachNamedChild(node, [&](TSNode child) {
@@ -235,7 +232,7 @@ class Collector {
     auto ci = static_cast<std::int32_t>(out_.classes.size() - 1);
 
     if (t == "record_declaration") recordComponents(node, ci);
-    TSNode members = field(node, "body");
+    TSNode members = FieldChild(node, "body");
     if (!ts_node_is_null(members)) memberList(members, ci, depth + 1);
     addDefaultConstructor(ci, node);
     return ci;
@@ -260,12 +257,12 @@ class Collector {
 
   // A record's components are its fields; each has an accessor unless one is written.
   void recordComponents(TSNode node, std::int32_t ci) {
-    TSNode params = field(node, "parameters");
+    TSNode params = FieldChild(node, "parameters");
     if (ts_node_is_null(params)) return;
     ForEachNamedChild(params, [&](TSNode p) {
       if (type(p) != "formal_parameter") return;
       out_.classes[static_cast<std::size_t>(ci)].fields.emplace_back(
-          std::string(textOf(field(p, "name"))), typeOf(field(p, "type")));
+          std::string(textOf(FieldChild(p, "name"))), typeOf(FieldChild(p, "type")));
     });
     pendingAccessors_.push_back({ci, node});
   }
@@ -322,8 +319,8 @@ class Collector {
     std::int32_t b = initBody(ci, true, m);
     Expr e = site(Expr::kNew, m, b);
     e.name = enumName;
-    e.text = std::string(textOf(field(m, "name")));
-    TSNode classBody = field(m, "body");
+    e.text = std::string(textOf(FieldChild(m, "name")));
+    TSNode classBody = FieldChild(m, "body");
     if (!ts_node_is_null(classBody)) {
       e.cls =
           anonymousClass(classBody, ci, b, enumName,
@@ -362,17 +359,17 @@ class Collector {
       std::string paramType, name;
       std::string localType;
       if (t == "formal_parameter") {
-        paramType = typeOf(field(p, "type"));
-        localType = genericTypeOf(field(p, "type"));
-        if (TSNode dims = field(p, "dimensions"); !ts_node_is_null(dims)) {
+        paramType = typeOf(FieldChild(p, "type"));
+        localType = genericTypeOf(FieldChild(p, "type"));
+        if (TSNode dims = FieldChild(p, "dimensions"); !ts_node_is_null(dims)) {
           paramType += eraseType(textOf(dims));
           localType += eraseType(textOf(dims));
         }
-        name = std::string(textOf(field(p, "name")));
+        name = std::string(textOf(FieldChild(p, "name")));
       } else if (t == "spread_parameter") {
         ForEachNamedChild(p, [&](TSNode c) {
           if (isTypeNode(type(c))) paramType = typeOf(c), localType = genericTypeOf(c);
-          if (type(c) == "variable_declarator") name = std::string(textOf(field(c, "name")));
+          if (type(c) == "variable_declarator") name = std::string(textOf(FieldChild(c, "name")));
         });
         body.varargs = true;
         body.paramTypes.push_back(paramType + "...");
@@ -387,9 +384,9 @@ class Collector {
   }
 
   void method(TSNode m, std::int32_t ci, int depth) {
-    std::int32_t b = newBody(ci, Body::kMethod, std::string(textOf(field(m, "name"))), m);
+    std::int32_t b = newBody(ci, Body::kMethod, std::string(textOf(FieldChild(m, "name"))), m);
     Modifiers mods = modifiersOf(m);
-    TSNode code = field(m, "body");
+    TSNode code = FieldChild(m, "body");
     {
       Body& body = out_.bodies[static_cast<std::size_t>(b)];
       body.annotations = mods.annotations;
@@ -398,11 +395,11 @@ class Collector {
       body.isPublic = mods.isPublic || (inInterface(ci) && !mods.isPrivate);
       body.isAbstract = mods.isAbstract || ts_node_is_null(code);
       body.typeParams = typeParamsOf(m);
-      body.returnType = genericTypeOf(field(m, "type"));
-      if (TSNode dims = field(m, "dimensions"); !ts_node_is_null(dims)) {
+      body.returnType = genericTypeOf(FieldChild(m, "type"));
+      if (TSNode dims = FieldChild(m, "dimensions"); !ts_node_is_null(dims)) {
         body.returnType += eraseType(textOf(dims));
       }
-      if (TSNode params = field(m, "parameters"); !ts_node_is_null(params)) {
+      if (TSNode params = FieldChild(m, "parameters"); !ts_node_is_null(params)) {
         parameters(params, body, ts_node_start_byte(m), ts_node_end_byte(m));
       }
     }
@@ -417,7 +414,7 @@ class Collector {
       body.annotations = mods.annotations;
       body.isPrivate = mods.isPrivate;
       body.typeParams = typeParamsOf(m);
-      if (TSNode params = field(m, "parameters"); !ts_node_is_null(params)) {
+      if (TSNode params = FieldChild(m, "parameters"); !ts_node_is_null(params)) {
         parameters(params, body, ts_node_start_byte(m), ts_node_end_byte(m));
       } else if (type(m) == "compact_constructor_declaration") {
         for (const auto& [name, fieldType] : out_.classes[static_cast<std::size_t>(ci)].fields) {
@@ -426,7 +423,7 @@ class Collector {
         }
       }
     }
-    TSNode code = field(m, "body");
+    TSNode code = FieldChild(m, "body");
     if (!ts_node_is_null(code)) visit(code, b, depth + 1);
   }
 
@@ -434,16 +431,16 @@ class Collector {
     Modifiers mods = modifiersOf(m);
     ClassDecl& c = out_.classes[static_cast<std::size_t>(ci)];
     bool isStatic = mods.isStatic || c.kind == "interface" || c.kind == "annotation";
-    std::string fieldType = genericTypeOf(field(m, "type"));
+    std::string fieldType = genericTypeOf(FieldChild(m, "type"));
     ForEachNamedChild(m, [&](TSNode d) {
       if (type(d) != "variable_declarator") return;
       std::string t = fieldType;
-      if (TSNode dims = field(d, "dimensions"); !ts_node_is_null(dims)) {
+      if (TSNode dims = FieldChild(d, "dimensions"); !ts_node_is_null(dims)) {
         t += eraseType(textOf(dims));
       }
       out_.classes[static_cast<std::size_t>(ci)].fields.emplace_back(
-          std::string(textOf(field(d, "name"))), t);
-      TSNode value = field(d, "value");
+          std::string(textOf(FieldChild(d, "name"))), t);
+      TSNode value = FieldChild(d, "value");
       if (!ts_node_is_null(value)) {
         std::int32_t b = initBody(ci, isStatic, m);
         setTarget(expr(value, b, depth + 1), t, b);
@@ -500,14 +497,14 @@ class Collector {
   }
 
   void argumentsOf(TSNode n, Expr& e, std::int32_t body, int depth) {
-    TSNode args = field(n, "arguments");
+    TSNode args = FieldChild(n, "arguments");
     if (ts_node_is_null(args)) return;
     ForEachNamedChild(args, [&](TSNode a) { e.args.push_back(expr(a, body, depth + 1)); });
   }
 
   // The callee as written, from the start of the call to its arguments, on one line.
   std::string calleeText(TSNode n) const {
-    TSNode args = field(n, "arguments");
+    TSNode args = FieldChild(n, "arguments");
     std::uint32_t end = ts_node_is_null(args) ? ts_node_end_byte(n) : ts_node_start_byte(args);
     std::string_view raw = file_.text.substr(ts_node_start_byte(n), end - ts_node_start_byte(n));
     std::string out;
@@ -537,26 +534,26 @@ class Collector {
     if (isClassLike(t)) {
       declareClass(n, out_.bodies[static_cast<std::size_t>(body)].cls, body, depth + 1);
     } else if (t == "local_variable_declaration") {
-      std::string localType = genericTypeOf(field(n, "type"));
+      std::string localType = genericTypeOf(FieldChild(n, "type"));
       ForEachNamedChild(n, [&](TSNode d) {
         if (type(d) != "variable_declarator") return;
         std::string dt = localType;
-        if (TSNode dims = field(d, "dimensions"); !ts_node_is_null(dims)) {
+        if (TSNode dims = FieldChild(d, "dimensions"); !ts_node_is_null(dims)) {
           dt += eraseType(textOf(dims));
         }
-        TSNode value = field(d, "value");
+        TSNode value = FieldChild(d, "value");
         std::int32_t init = ts_node_is_null(value) ? -1 : expr(value, body, depth + 1);
         setTarget(init, dt, body);
-        addLocal(body, std::string(textOf(field(d, "name"))), dt, init, ts_node_end_byte(d),
+        addLocal(body, std::string(textOf(FieldChild(d, "name"))), dt, init, ts_node_end_byte(d),
                  blockEnd_);
       });
     } else if (t == "enhanced_for_statement") {
-      std::int32_t value = expr(field(n, "value"), body, depth + 1);
-      std::string localType = genericTypeOf(field(n, "type"));
-      addLocal(body, std::string(textOf(field(n, "name"))), localType, value, ts_node_start_byte(n),
-               ts_node_end_byte(n));
+      std::int32_t value = expr(FieldChild(n, "value"), body, depth + 1);
+      std::string localType = genericTypeOf(FieldChild(n, "type"));
+      addLocal(body, std::string(textOf(FieldChild(n, "name"))), localType, value,
+               ts_node_start_byte(n), ts_node_end_byte(n));
       out_.bodies[static_cast<std::size_t>(body)].locals.back().element = true;
-      TSNode code = field(n, "body");
+      TSNode code = FieldChild(n, "body");
       if (!ts_node_is_null(code)) visit(code, body, depth + 1);
     } else if (t == "catch_formal_parameter") {
       TSNode parent = ts_node_parent(n);
@@ -566,14 +563,14 @@ class Collector {
           catchType = typeOf(ts_node_named_child(c, 0));
         }
       });
-      addLocal(body, std::string(textOf(field(n, "name"))), catchType, -1, ts_node_start_byte(n),
-               ts_node_end_byte(parent));
+      addLocal(body, std::string(textOf(FieldChild(n, "name"))), catchType, -1,
+               ts_node_start_byte(n), ts_node_end_byte(parent));
     } else if (t == "resource") {
-      TSNode value = field(n, "value");
+      TSNode value = FieldChild(n, "value");
       std::int32_t init = ts_node_is_null(value) ? -1 : expr(value, body, depth + 1);
-      TSNode name = field(n, "name");
+      TSNode name = FieldChild(n, "name");
       if (!ts_node_is_null(name)) {
-        addLocal(body, std::string(textOf(name)), genericTypeOf(field(n, "type")), init,
+        addLocal(body, std::string(textOf(name)), genericTypeOf(FieldChild(n, "type")), init,
                  ts_node_end_byte(n), ts_node_end_byte(ts_node_parent(ts_node_parent(n))));
       } else {
         visitChildren(n, body, depth);
@@ -612,12 +609,12 @@ class Collector {
   // `x.getClass()`: x, or "".
   std::string getClassOf(TSNode n) const {
     if (ts_node_is_null(n) || type(n) != "method_invocation" ||
-        textOf(field(n, "name")) != "getClass") {
+        textOf(FieldChild(n, "name")) != "getClass") {
       return "";
     }
-    TSNode args = field(n, "arguments");
+    TSNode args = FieldChild(n, "arguments");
     if (!ts_node_is_null(args) && ts_node_named_child_count(args) > 0) return "";
-    return nameIn(field(n, "object"));
+    return nameIn(FieldChild(n, "object"));
   }
 
   // The names a condition proves to be of a type when it holds: `o instanceof T`,
@@ -628,14 +625,14 @@ class Collector {
     std::string_view t = type(n);
     if (t == "parenthesized_expression" && ts_node_named_child_count(n) == 1) {
       guards(ts_node_named_child(n, 0), out, depth + 1);
-    } else if (t == "instanceof_expression" && ts_node_is_null(field(n, "name"))) {
-      std::string name = nameIn(field(n, "left"));
-      TSNode right = field(n, "right");
+    } else if (t == "instanceof_expression" && ts_node_is_null(FieldChild(n, "name"))) {
+      std::string name = nameIn(FieldChild(n, "left"));
+      TSNode right = FieldChild(n, "right");
       if (!name.empty() && !ts_node_is_null(right)) out.emplace_back(name, typeOf(right));
     } else if (t == "binary_expression") {
-      TSNode op = field(n, "operator");
+      TSNode op = FieldChild(n, "operator");
       std::string_view o = ts_node_is_null(op) ? "" : type(op);
-      TSNode left = field(n, "left"), right = field(n, "right");
+      TSNode left = FieldChild(n, "left"), right = FieldChild(n, "right");
       if (o == "&&") {
         guards(left, out, depth + 1);
         guards(right, out, depth + 1);
@@ -645,9 +642,9 @@ class Collector {
         if (!name.empty() && !cls.empty()) out.emplace_back(name, cls);
       }
     } else if (t == "method_invocation") {
-      std::string cls = classLiteral(field(n, "object"));
-      std::string_view method = textOf(field(n, "name"));
-      TSNode args = field(n, "arguments");
+      std::string cls = classLiteral(FieldChild(n, "object"));
+      std::string_view method = textOf(FieldChild(n, "name"));
+      TSNode args = FieldChild(n, "arguments");
       if (cls.empty() || ts_node_is_null(args) || ts_node_named_child_count(args) != 1) return;
       TSNode arg = ts_node_named_child(args, 0);
       std::string name = method == "isInstance"         ? nameIn(arg)
@@ -659,9 +656,9 @@ class Collector {
 
   void ifStatement(TSNode n, std::int32_t body, int depth) {
     std::vector<std::pair<std::string, std::string>> narrowed;
-    guards(field(n, "condition"), narrowed, 0);
+    guards(FieldChild(n, "condition"), narrowed, 0);
     visitChildren(n, body, depth);
-    TSNode consequence = field(n, "consequence");
+    TSNode consequence = FieldChild(n, "consequence");
     if (ts_node_is_null(consequence)) return;
     for (auto& [name, narrowedType] : narrowed) {
       out_.bodies[static_cast<std::size_t>(body)].locals.push_back(
@@ -694,7 +691,7 @@ class Collector {
     }
     if (t == "method_invocation") {
       Expr e = site(Expr::kCall, n, body);
-      TSNode object = field(n, "object");
+      TSNode object = FieldChild(n, "object");
       bool qualifiedSuper = false;
       std::uint32_t count = ts_node_child_count(n);
       for (std::uint32_t i = 0; i < count; ++i) {
@@ -709,7 +706,7 @@ class Collector {
           e.object = expr(object, body, depth + 1);
         }
       }
-      e.name = std::string(textOf(field(n, "name")));
+      e.name = std::string(textOf(FieldChild(n, "name")));
       e.text = calleeText(n);
       if (!ts_node_is_null(object)) noteParamCall(object, e, body);
       argumentsOf(n, e, body, depth);
@@ -717,12 +714,12 @@ class Collector {
     }
     if (t == "object_creation_expression") {
       Expr e = site(Expr::kNew, n, body);
-      e.name = genericTypeOf(field(n, "type"));
-      e.text = "new " + typeOf(field(n, "type"));
+      e.name = genericTypeOf(FieldChild(n, "type"));
+      e.text = "new " + typeOf(FieldChild(n, "type"));
       // "outer.new Inner()": the first child is the outer instance.
       if (ts_node_named_child_count(n) > 0) {
         TSNode first = ts_node_named_child(n, 0);
-        if (!ts_node_eq(first, field(n, "type")) && !isTypeNode(type(first)) &&
+        if (!ts_node_eq(first, FieldChild(n, "type")) && !isTypeNode(type(first)) &&
             type(first) != "type_arguments") {
           e.object = expr(first, body, depth + 1);
         }
@@ -738,10 +735,10 @@ class Collector {
     }
     if (t == "explicit_constructor_invocation") {
       Expr e = site(Expr::kCtorCall, n, body);
-      TSNode ctor = field(n, "constructor");
+      TSNode ctor = FieldChild(n, "constructor");
       e.name = ts_node_is_null(ctor) ? "super" : std::string(type(ctor));
       e.text = e.name;
-      if (TSNode object = field(n, "object"); !ts_node_is_null(object)) {
+      if (TSNode object = FieldChild(n, "object"); !ts_node_is_null(object)) {
         expr(object, body, depth + 1);
       }
       Body& b = out_.bodies[static_cast<std::size_t>(body)];
@@ -770,8 +767,8 @@ class Collector {
       return add(std::move(e));
     }
     if (t == "field_access") {
-      TSNode object = field(n, "object");
-      TSNode name = field(n, "field");
+      TSNode object = FieldChild(n, "object");
+      TSNode name = FieldChild(n, "field");
       std::string_view nameType = ts_node_is_null(name) ? "" : type(name);
       if (nameType == "this") {
         Expr e = site(Expr::kThis, n, body);
@@ -787,8 +784,8 @@ class Collector {
     if (t == "super") return add(site(Expr::kSuper, n, body));
     if (t == "cast_expression") {
       Expr e = site(Expr::kCast, n, body);
-      e.name = typeOf(field(n, "type"));
-      e.object = expr(field(n, "value"), body, depth + 1);
+      e.name = typeOf(FieldChild(n, "type"));
+      e.object = expr(FieldChild(n, "value"), body, depth + 1);
       setTarget(e.object, e.name, body);
       return add(std::move(e));
     }
@@ -809,31 +806,31 @@ class Collector {
     }
     if (t == "array_access") {
       Expr e = site(Expr::kArrayAccess, n, body);
-      e.object = expr(field(n, "array"), body, depth + 1);
-      expr(field(n, "index"), body, depth + 1);
+      e.object = expr(FieldChild(n, "array"), body, depth + 1);
+      expr(FieldChild(n, "index"), body, depth + 1);
       return add(std::move(e));
     }
     if (t == "ternary_expression") {
       Expr e = site(Expr::kConditional, n, body);
-      expr(field(n, "condition"), body, depth + 1);
-      e.args.push_back(expr(field(n, "consequence"), body, depth + 1));
-      e.args.push_back(expr(field(n, "alternative"), body, depth + 1));
+      expr(FieldChild(n, "condition"), body, depth + 1);
+      e.args.push_back(expr(FieldChild(n, "consequence"), body, depth + 1));
+      e.args.push_back(expr(FieldChild(n, "alternative"), body, depth + 1));
       return add(std::move(e));
     }
     if (t == "assignment_expression") {
       Expr e = site(Expr::kAssign, n, body);
-      TSNode left = field(n, "left");
+      TSNode left = FieldChild(n, "left");
       if (!ts_node_is_null(left) && type(left) == "identifier") {
         out_.bodies[static_cast<std::size_t>(body)].assigned.emplace_back(textOf(left));
       }
       e.object = expr(left, body, depth + 1);
-      expr(field(n, "right"), body, depth + 1);
+      expr(FieldChild(n, "right"), body, depth + 1);
       return add(std::move(e));
     }
     if (t == "binary_expression") {
-      std::int32_t left = expr(field(n, "left"), body, depth + 1);
-      std::int32_t right = expr(field(n, "right"), body, depth + 1);
-      TSNode op = field(n, "operator");
+      std::int32_t left = expr(FieldChild(n, "left"), body, depth + 1);
+      std::int32_t right = expr(FieldChild(n, "right"), body, depth + 1);
+      TSNode op = FieldChild(n, "operator");
       std::string_view o = ts_node_is_null(op) ? "" : type(op);
       Expr e = site(Expr::kUnknown, n, body);
       if (o == "+") {
@@ -847,10 +844,10 @@ class Collector {
       return add(std::move(e));
     }
     if (t == "instanceof_expression") {
-      expr(field(n, "left"), body, depth + 1);
-      TSNode name = field(n, "name");
+      expr(FieldChild(n, "left"), body, depth + 1);
+      TSNode name = FieldChild(n, "name");
       if (!ts_node_is_null(name)) {
-        addLocal(body, std::string(textOf(name)), typeOf(field(n, "right")), -1,
+        addLocal(body, std::string(textOf(name)), typeOf(FieldChild(n, "right")), -1,
                  ts_node_end_byte(n), blockEnd_);
       }
       Expr e = site(Expr::kLiteral, n, body);
@@ -859,7 +856,7 @@ class Collector {
     }
     if (t == "array_creation_expression") {
       Expr e = site(Expr::kNewArray, n, body);
-      e.name = typeOf(field(n, "type"));
+      e.name = typeOf(FieldChild(n, "type"));
       ForEachNamedChild(n, [&](TSNode c) {
         std::string_view ct = type(c);
         if (ct == "dimensions_expr") e.name += "[]";
@@ -869,7 +866,7 @@ class Collector {
       return add(std::move(e));
     }
     if (t == "lambda_expression") {
-      TSNode params = field(n, "parameters");
+      TSNode params = FieldChild(n, "parameters");
       std::uint32_t from = ts_node_start_byte(n), to = ts_node_end_byte(n);
       if (!ts_node_is_null(params)) {
         std::string_view pt = type(params);
@@ -890,7 +887,7 @@ class Collector {
       }
       Expr e = site(Expr::kLambda, n, body);
       lambdaSites_.emplace_back();
-      TSNode code = field(n, "body");
+      TSNode code = FieldChild(n, "body");
       if (!ts_node_is_null(code)) visit(code, body, depth + 1);
       e.args = std::move(lambdaSites_.back());
       lambdaSites_.pop_back();

@@ -1,14 +1,30 @@
-// Small steps over tree-sitter syntax trees that every front end's Collect takes: visiting the
-// named children or the children under one field, and the message for a walk stopped by depth.
+// Small steps over tree-sitter syntax trees that every front end's Collect takes: a node's type,
+// field child and text, visiting the named children or the children under one field, and the
+// message for a walk stopped by depth.
 #ifndef CORVANE_EXTRACT_SOURCES_SYNTAX_TREE_H_
 #define CORVANE_EXTRACT_SOURCES_SYNTAX_TREE_H_
 
 #include <tree_sitter/api.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace corvane::extract {
+
+inline std::string_view NodeType(TSNode n) { return ts_node_type(n); }
+
+// The child under field `name` (a null node when there is none).
+inline TSNode FieldChild(TSNode n, const char* name) {
+  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+}
+
+// The source text of `n` within the file's `text`.
+inline std::string NodeText(TSNode n, std::string_view text) {
+  return std::string(
+      text.substr(ts_node_start_byte(n), ts_node_end_byte(n) - ts_node_start_byte(n)));
+}
 
 // Calls `visit(child)` for each named child of `node`, in order. A cursor steps to the next
 // sibling in constant time; ts_node_named_child(i) starts from the first child each time, which

@@ -5,31 +5,11 @@
 namespace corvane::extract {
 namespace {
 
-std::string dirOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 // "a/./b/../c" -> "a/c"; empty when the path climbs above the project's top.
 std::string normalize(std::string_view dir, std::string_view rel) {
-  std::string path = dir.empty() ? std::string(rel) : std::string(dir) + "/" + std::string(rel);
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(start, slash - start);
-    if (part == "..") {
-      if (parts.empty()) return "";
-      parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    start = slash + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
+  bool outside = false;
+  std::string path = NormalizePath(JoinPath(std::string(dir), rel), outside);
+  return outside ? std::string() : path;
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -55,9 +35,9 @@ AmdResolver::AmdResolver(const std::vector<std::string>& files,
         // baseUrl is relative to the page; the page is most often at the top or next to the
         // configuring script.
         addBase(normalize("", url));
-        addBase(normalize(dirOf(paths[i]), url));
+        addBase(normalize(ParentDir(paths[i]), url));
       } else {
-        addBase(dirOf(paths[i]));
+        addBase(ParentDir(paths[i]));
       }
       for (const auto& entry : config.paths) paths_.push_back(entry);
     }
@@ -79,7 +59,7 @@ ModuleTarget AmdResolver::Resolve(const std::string& fromFile, std::string_view 
     return {"", std::string(id)};
   }
   if (auto it = named_.find(id); it != named_.end()) return {it->second, ""};
-  std::string from = dirOf(fromFile);
+  std::string from = ParentDir(fromFile);
   if (id.substr(0, 2) == "./" || id.substr(0, 3) == "../") {
     std::string file = fileAt(normalize(from, id));
     return file.empty() ? ModuleTarget{"", std::string(id)} : ModuleTarget{file, ""};

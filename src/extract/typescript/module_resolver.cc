@@ -75,37 +75,6 @@ std::string parseJson(std::string_view text, JsonValue& out) {
   return "";
 }
 
-std::string dirOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-// "a/b/../c/./d" -> "a/c/d"; empty when the path climbs above the root.
-std::string normalize(const std::string& path, bool& outside) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  outside = false;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(start, slash - start);
-    if (part == "..") {
-      if (parts.empty()) outside = true;
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    start = slash + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
-}
-
-std::string join(const std::string& dir, std::string_view rel) {
-  return dir.empty() ? std::string(rel) : dir + "/" + std::string(rel);
-}
-
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -135,6 +104,36 @@ const JsonValue* exportTarget(const JsonValue* value, int depth) {
 }
 
 }  // namespace
+
+std::string ParentDir(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+std::string NormalizePath(const std::string& path, bool& outside) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  outside = false;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (parts.empty()) outside = true;
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+std::string JoinPath(const std::string& dir, std::string_view rel) {
+  return dir.empty() ? std::string(rel) : dir + "/" + std::string(rel);
+}
 
 std::string StripJsonComments(std::string_view text) {
   std::string out;
@@ -185,7 +184,7 @@ ModuleResolver::ModuleResolver(const std::string& root, const std::vector<std::s
   for (const std::string& f : allFiles) {
     if (f == "tsconfig.json" || endsWith(f, "/tsconfig.json") || f == "jsconfig.json" ||
         endsWith(f, "/jsconfig.json")) {
-      std::string dir = dirOf(f);
+      std::string dir = ParentDir(f);
       if (configs_.count(dir) != 0) continue;  // tsconfig.json wins over jsconfig.json
       PathsConfig config;
       config.dir = dir;
@@ -216,7 +215,7 @@ void ModuleResolver::readTsconfig(const std::string& path, PathsConfig& config, 
     std::string target = extends->text;
     if (!target.empty() && target[0] == '.') {
       bool outside = false;
-      std::string base = normalize(join(dirOf(path), target), outside);
+      std::string base = NormalizePath(JoinPath(ParentDir(path), target), outside);
       if (!endsWith(base, ".json")) base += files_.count(base + ".json") ? ".json" : "";
       if (files_.count(base) == 0 && files_.count(base + "/tsconfig.json") != 0) {
         base += "/tsconfig.json";
@@ -234,12 +233,12 @@ void ModuleResolver::readTsconfig(const std::string& path, PathsConfig& config, 
   if (options == nullptr) return;
   bool outside = false;
   if (const JsonValue* baseUrl = options->Get("baseUrl"); baseUrl && baseUrl->IsString()) {
-    config.baseUrl = normalize(join(dirOf(path), baseUrl->text), outside);
+    config.baseUrl = NormalizePath(JoinPath(ParentDir(path), baseUrl->text), outside);
     config.hasBaseUrl = true;
   }
   if (const JsonValue* paths = options->Get("paths")) {
     config.paths.clear();
-    config.pathsBase = config.hasBaseUrl ? config.baseUrl : dirOf(path);
+    config.pathsBase = config.hasBaseUrl ? config.baseUrl : ParentDir(path);
     for (const auto& [pattern, targets] : paths->members) {
       std::vector<std::string> list;
       for (const auto& t : targets->items) {
@@ -262,10 +261,10 @@ void ModuleResolver::readPackage(const std::string& path) {
   }
   const JsonValue* name = json.Get("name");
   if (name == nullptr || !name->IsString() || name->text.empty()) return;
-  std::string dir = dirOf(path);
+  std::string dir = ParentDir(path);
   if (packageDirs_.count(name->text) != 0) {
     problems_.push_back(path + ": package name " + name->text + " is also used by " +
-                        join(packageDirs_[name->text], "package.json") + ", ignored");
+                        JoinPath(packageDirs_[name->text], "package.json") + ", ignored");
     return;
   }
   packageDirs_[name->text] = dir;
@@ -276,7 +275,7 @@ void ModuleResolver::readPackage(const std::string& path) {
   bool outside = false;
   std::string target;
   if (entry != nullptr && entry->IsString()) {
-    target = resolveFile(normalize(join(dir, entry->text), outside));
+    target = resolveFile(NormalizePath(JoinPath(dir, entry->text), outside));
     // A build output (dist/index.js) is not in the listing: its source usually is.
     if (target.empty()) {
       std::string stem = entry->text;
@@ -292,11 +291,11 @@ void ModuleResolver::readPackage(const std::string& path) {
           break;
         }
       }
-      target = resolveFile(normalize(join(dir, stem), outside));
+      target = resolveFile(NormalizePath(JoinPath(dir, stem), outside));
     }
   }
-  if (target.empty()) target = resolveFile(join(dir, "src/index"));
-  if (target.empty()) target = resolveFile(join(dir, "index"));
+  if (target.empty()) target = resolveFile(JoinPath(dir, "src/index"));
+  if (target.empty()) target = resolveFile(JoinPath(dir, "index"));
   packages_[name->text] = target;
 }
 
@@ -321,19 +320,19 @@ std::string ModuleResolver::resolveFile(const std::string& base) const {
   }
   if (files_.count(base) != 0) return base;  // a .json file
   for (std::string_view ext : kEndings) {
-    std::string candidate = join(base, "index") + std::string(ext);
+    std::string candidate = JoinPath(base, "index") + std::string(ext);
     if (files_.count(candidate) != 0) return candidate;
   }
   return "";
 }
 
 const ModuleResolver::PathsConfig* ModuleResolver::configFor(const std::string& file) const {
-  std::string dir = dirOf(file);
+  std::string dir = ParentDir(file);
   while (true) {
     auto it = configs_.find(dir);
     if (it != configs_.end()) return &it->second;
     if (dir.empty()) return nullptr;
-    dir = dirOf(dir);
+    dir = ParentDir(dir);
   }
 }
 
@@ -343,7 +342,7 @@ ModuleTarget ModuleResolver::Resolve(const std::string& fromFile, std::string_vi
   bool outside = false;
   if (spec[0] == '.' || spec[0] == '/') {
     std::string base = spec[0] == '/' ? std::string(spec.substr(1))
-                                      : normalize(join(dirOf(fromFile), spec), outside);
+                                      : NormalizePath(JoinPath(ParentDir(fromFile), spec), outside);
     if (!outside) target.file = resolveFile(base);
     if (target.file.empty()) target.external = std::string(spec);
     return target;
@@ -378,7 +377,8 @@ ModuleTarget ModuleResolver::Resolve(const std::string& fromFile, std::string_vi
         if (std::size_t at = replaced.find('*'); at != std::string::npos) {
           replaced.replace(at, 1, star);
         }
-        std::string file = resolveFile(normalize(join(config->pathsBase, replaced), outside));
+        std::string file =
+            resolveFile(NormalizePath(JoinPath(config->pathsBase, replaced), outside));
         if (!file.empty() && !outside) {
           target.file = file;
           return target;
@@ -386,7 +386,7 @@ ModuleTarget ModuleResolver::Resolve(const std::string& fromFile, std::string_vi
       }
     }
     if (config->hasBaseUrl) {
-      std::string file = resolveFile(normalize(join(config->baseUrl, spec), outside));
+      std::string file = resolveFile(NormalizePath(JoinPath(config->baseUrl, spec), outside));
       if (!file.empty() && !outside) {
         target.file = file;
         return target;
@@ -399,8 +399,8 @@ ModuleTarget ModuleResolver::Resolve(const std::string& fromFile, std::string_vi
       target.file = packages_.at(name);
     } else {
       std::string rest(spec.substr(name.size() + 1));
-      target.file = resolveFile(join(it->second, rest));
-      if (target.file.empty()) target.file = resolveFile(join(it->second, "src/" + rest));
+      target.file = resolveFile(JoinPath(it->second, rest));
+      if (target.file.empty()) target.file = resolveFile(JoinPath(it->second, "src/" + rest));
     }
     if (!target.file.empty()) return target;
   }

@@ -18,6 +18,12 @@ namespace corvane::extract {
 // strict JSON reader accepts what TypeScript accepts.
 std::string StripJsonComments(std::string_view text);
 
+// Root-relative path helpers shared with the AMD loader's resolution. "a/b/../c/./d" -> "a/c/d";
+// `outside` tells that the path climbed above the root (the ".." steps there are dropped).
+std::string NormalizePath(const std::string& path, bool& outside);
+std::string ParentDir(const std::string& path);  // "" for a file at the root
+std::string JoinPath(const std::string& dir, std::string_view rel);
+
 struct ModuleTarget {
   std::string file;      // the project file, when the specifier reaches one
   std::string external;  // else the package name ("react", "node:fs", "lodash/fp")

@@ -25,9 +25,6 @@ namespace {
 constexpr int kMaxDepth = 500;
 
 std::string_view type(TSNode n) { return ts_node_type(n); }
-TSNode field(TSNode n, const char* name) {
-  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
-}
 std::int64_t lineOf(TSNode n) { return ts_node_start_point(n).row + 1; }
 
 class Collector {
@@ -56,51 +53,52 @@ class Collector {
     if (t == "import_statement") return importStatement(node);
     if (t == "export_statement") return exportStatement(node, scope, cls, depth);
     if (t == "function_declaration" || t == "generator_function_declaration") {
-      TSNode name = field(node, "name");
+      TSNode name = FieldChild(node, "name");
       bind(scope, text(name));
       return function(node, qual(scope, text(name)), "", "function", cls, depth);
     }
     if (t == "class_declaration" || t == "abstract_class_declaration" || t == "class") {
-      TSNode name = field(node, "name");
+      TSNode name = FieldChild(node, "name");
       if (ts_node_is_null(name)) return walkChildren(node, scope, cls, depth);
       if (t != "class") bind(scope, text(name));
       return classNode(node, qual(scope, text(name)), depth);
     }
     if (t == "interface_declaration")
-      return interfaceNode(node, qual(scope, text(field(node, "name"))));
+      return interfaceNode(node, qual(scope, text(FieldChild(node, "name"))));
     if (t == "variable_declarator") return declarator(node, scope, cls, depth);
     if (t == "assignment_expression") return assignment(node, scope, cls, depth);
     if (t == "call_expression") return call(node, scope, cls, depth);
     if (isFunctionValue(node)) {
       // A callback's own parameters hide the names around it.
-      if (ts_node_is_null(field(node, "name"))) hide(node, AllParameterNames(node, file_.text));
+      if (ts_node_is_null(FieldChild(node, "name")))
+        hide(node, AllParameterNames(node, file_.text));
       return functionValue(node, scope, cls, depth);
     }
     // with (o) { m(); }: m() is o.m() where o has such a member.
     if (t == "with_statement") {
-      TSNode object = unwrap(field(node, "object"));
+      TSNode object = unwrap(FieldChild(node, "object"));
       if (!ts_node_is_null(object) && type(object) == "identifier") {
         withObjects_.push_back(objectQual(scope, text(object)));
-        Walk(field(node, "body"), scope, cls, depth + 1);
+        Walk(FieldChild(node, "body"), scope, cls, depth + 1);
         withObjects_.pop_back();
         return;
       }
     }
-    if (t == "catch_clause") bindPattern(field(node, "parameter"), scope, 0);
-    if (t == "for_in_statement" && !ts_node_is_null(field(node, "kind"))) {
-      bindPattern(field(node, "left"), scope, 0);
+    if (t == "catch_clause") bindPattern(FieldChild(node, "parameter"), scope, 0);
+    if (t == "for_in_statement" && !ts_node_is_null(FieldChild(node, "kind"))) {
+      bindPattern(FieldChild(node, "left"), scope, 0);
     }
     if (t == "new_expression") {
-      std::string chain = chainOf(field(node, "constructor"));
+      std::string chain = chainOf(FieldChild(node, "constructor"));
       addCall(node, scope, chain.empty() ? TsCallKind::kOther : TsCallKind::kNew, chain,
-              field(node, "constructor"));
-      walkChildren(field(node, "arguments"), scope, cls, depth + 1);
-      references(field(node, "arguments"), scope);
-      if (chain.empty()) Walk(field(node, "constructor"), scope, cls, depth + 1);
+              FieldChild(node, "constructor"));
+      walkChildren(FieldChild(node, "arguments"), scope, cls, depth + 1);
+      references(FieldChild(node, "arguments"), scope);
+      if (chain.empty()) Walk(FieldChild(node, "constructor"), scope, cls, depth + 1);
       return;
     }
     if (t == "jsx_opening_element" || t == "jsx_self_closing_element") {
-      TSNode name = field(node, "name");
+      TSNode name = FieldChild(node, "name");
       std::string written = text(name);
       if (!written.empty() &&
           ((written[0] >= 'A' && written[0] <= 'Z') || written.find('.') != std::string::npos)) {
@@ -124,7 +122,8 @@ class Collector {
       hide(node, AllParameterNames(node, file_.text));
     } else if (t == "catch_clause" || t == "for_in_statement") {
       std::vector<std::string> names;
-      AddBoundNames(field(node, t == "catch_clause" ? "parameter" : "left"), file_.text, names);
+      AddBoundNames(FieldChild(node, t == "catch_clause" ? "parameter" : "left"), file_.text,
+                    names);
       hide(node, std::move(names));
     }
     if (t == "comment") {
@@ -172,9 +171,9 @@ class Collector {
       std::string s = text(n);
       return s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
     }
-    if (t == "binary_expression" && type(field(n, "operator")) == "+") {
-      std::string left = constantKey(field(n, "left"), depth + 1);
-      std::string right = left.empty() ? "" : constantKey(field(n, "right"), depth + 1);
+    if (t == "binary_expression" && type(FieldChild(n, "operator")) == "+") {
+      std::string left = constantKey(FieldChild(n, "left"), depth + 1);
+      std::string right = left.empty() ? "" : constantKey(FieldChild(n, "right"), depth + 1);
       return right.empty() ? "" : left + right;
     }
     return "";
@@ -201,10 +200,10 @@ class Collector {
       return text(n);
     }
     if (t == "member_expression" || t == "nested_identifier" || t == "nested_type_identifier") {
-      TSNode object = field(n, "object");
-      TSNode property = field(n, "property");
-      if (ts_node_is_null(object)) object = field(n, "module");
-      if (ts_node_is_null(property)) property = field(n, "name");
+      TSNode object = FieldChild(n, "object");
+      TSNode property = FieldChild(n, "property");
+      if (ts_node_is_null(object)) object = FieldChild(n, "module");
+      if (ts_node_is_null(property)) property = FieldChild(n, "name");
       if (ts_node_is_null(object) || ts_node_is_null(property)) {
         // nested_identifier in the JavaScript grammar has no fields: a.b.c as children.
         std::uint32_t count = ts_node_named_child_count(n);
@@ -226,14 +225,14 @@ class Collector {
       return base.empty() ? "" : base + "." + text(property);
     }
     if (t == "subscript_expression") {  // a["b"], a["fo" + "o"], a[0]: a.b, a.foo, a.0
-      std::string key = constantKey(field(n, "index"));
-      if (type(field(n, "index")) == "number") key = text(field(n, "index"));
+      std::string key = constantKey(FieldChild(n, "index"));
+      if (type(FieldChild(n, "index")) == "number") key = text(FieldChild(n, "index"));
       if (key.empty() ||
           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 "0123456789_$") != std::string::npos) {
         return "";
       }
-      std::string base = chainOf(field(n, "object"));
+      std::string base = chainOf(FieldChild(n, "object"));
       return base.empty() ? "" : base + "." + key;
     }
     return "";
@@ -249,7 +248,7 @@ class Collector {
     std::string_view t = type(n);
     if (t == "type_identifier" || t == "nested_type_identifier") return text(n);
     if (t == "generic_type") {
-      std::string name = text(field(n, "name"));
+      std::string name = text(FieldChild(n, "name"));
       TSNode args = ts_node_named_child(n, 1);
       if ((name == "Promise" || name == "Readonly") && !ts_node_is_null(args) &&
           ts_node_named_child_count(args) == 1) {
@@ -328,8 +327,8 @@ class Collector {
       descriptor = unwrap(descriptor);
       if (key.empty() || ts_node_is_null(descriptor) || type(descriptor) != "object") return;
       ForEachNamedChild(descriptor, [&](TSNode p) {
-        if (type(p) != "pair" || text(field(p, "key")) != "value") return;
-        TSNode v = unwrap(field(p, "value"));
+        if (type(p) != "pair" || text(FieldChild(p, "key")) != "value") return;
+        TSNode v = unwrap(FieldChild(p, "value"));
         if (!ts_node_is_null(v) && type(v) == "identifier") {
           out_.script.members[qual(owner, key)] = {scope, text(v)};
         }
@@ -343,9 +342,9 @@ class Collector {
     if (ts_node_is_null(all) || type(all) != "object") return;
     ForEachNamedChild(all, [&](TSNode p) {
       if (type(p) != "pair") return;
-      TSNode key = field(p, "key");
+      TSNode key = FieldChild(p, "key");
       std::string k = type(key) == "property_identifier" ? text(key) : constantKey(key);
-      valueOfDescriptor(field(p, "value"), k);
+      valueOfDescriptor(FieldChild(p, "value"), k);
     });
   }
 
@@ -355,7 +354,7 @@ class Collector {
     v = unwrap(v);
     if (ts_node_is_null(v)) return "?";
     if (isFunctionValue(v)) {
-      TSNode own = field(v, "name");
+      TSNode own = FieldChild(v, "name");
       return ts_node_is_null(own) ? "?" : "#" + qual(scope, text(own));
     }
     if (type(v) != "identifier") return "?";
@@ -395,23 +394,23 @@ class Collector {
     } else if (t == "number") {
       out.push_back("'" + text(n));
     } else if (t == "ternary_expression") {
-      out = computedKeys(field(n, "consequence"), scope);
-      std::vector<std::string> other = computedKeys(field(n, "alternative"), scope);
+      out = computedKeys(FieldChild(n, "consequence"), scope);
+      std::vector<std::string> other = computedKeys(FieldChild(n, "alternative"), scope);
       if (out.empty() || other.empty()) return {};
       out.insert(out.end(), other.begin(), other.end());
     } else if (t == "identifier") {
       out.push_back(text(n));
-    } else if (t == "binary_expression" && type(field(n, "operator")) == "+") {
+    } else if (t == "binary_expression" && type(FieldChild(n, "operator")) == "+") {
       // "on" + name: a key that starts so.
-      std::string prefix = constantKey(field(n, "left"));
+      std::string prefix = constantKey(FieldChild(n, "left"));
       if (!prefix.empty()) out.push_back("*" + prefix);
-    } else if (t == "subscript_expression" && type(field(n, "object")) == "identifier") {
-      std::string name = text(field(n, "object"));
+    } else if (t == "subscript_expression" && type(FieldChild(n, "object")) == "identifier") {
+      std::string name = text(FieldChild(n, "object"));
       for (std::string sc = scope;;
            sc = sc.substr(0, sc.rfind('.') == std::string::npos ? 0 : sc.rfind('.'))) {
         if (auto it = stringArrays_.find(qual(sc, name)); it != stringArrays_.end()) {
-          std::string index = constantKey(field(n, "index"));
-          if (type(field(n, "index")) == "number") index = text(field(n, "index"));
+          std::string index = constantKey(FieldChild(n, "index"));
+          if (type(FieldChild(n, "index")) == "number") index = text(FieldChild(n, "index"));
           for (std::size_t i = 0; i < it->second.size(); ++i) {
             if (index.empty() || index == std::to_string(i)) out.push_back("'" + it->second[i]);
           }
@@ -431,7 +430,7 @@ class Collector {
     ForEachNamedChild(list, [&](TSNode arg) {
       if (type(arg) == "comment") return;
       std::string_view t = type(arg);
-      if (isFunctionValue(arg) && ts_node_is_null(field(arg, "name"))) {
+      if (isFunctionValue(arg) && ts_node_is_null(FieldChild(arg, "name"))) {
         out.emplace_back(kReturnedClosure);  // a closure: part of the function around the call
       } else if (t == "string" && !stringValue(arg).empty()) {
         out.push_back("'" + stringValue(arg));  // a key a computed member may be given
@@ -464,7 +463,7 @@ class Collector {
     if (t == "identifier" || t == "member_expression") {
       std::string chain = chainOf(n);
       if (!chain.empty()) out.emplace_back(path, std::move(chain));
-    } else if (isFunctionValue(n) && ts_node_is_null(field(n, "name"))) {
+    } else if (isFunctionValue(n) && ts_node_is_null(FieldChild(n, "name"))) {
       out.emplace_back(path, kReturnedClosure);
     } else if (t == "array") {
       std::size_t index = 0;  // holes (`[, b]`) are commas only
@@ -482,8 +481,9 @@ class Collector {
         std::string_view mt = type(m);
         if (mt == "shorthand_property_identifier") {
           out.emplace_back(path + "." + text(m), text(m));
-        } else if (mt == "pair" && type(field(m, "key")) == "property_identifier") {
-          literalPaths(field(m, "value"), path + "." + text(field(m, "key")), out, depth + 1);
+        } else if (mt == "pair" && type(FieldChild(m, "key")) == "property_identifier") {
+          literalPaths(FieldChild(m, "value"), path + "." + text(FieldChild(m, "key")), out,
+                       depth + 1);
         }
       });
     }
@@ -667,10 +667,10 @@ class Collector {
       TSNode p = ts_node_named_child(params, i);
       std::string_view t = type(p);
       if (t != "required_parameter" && t != "optional_parameter") continue;
-      TSNode pattern = field(p, "pattern");
+      TSNode pattern = FieldChild(p, "pattern");
       if (ts_node_is_null(pattern) || type(pattern) != "identifier") continue;
       std::string name = text(pattern);
-      std::string ty = typeName(field(p, "type"));
+      std::string ty = typeName(FieldChild(p, "type"));
       if (ty.empty()) continue;
       out_.variables.push_back({scope, name, ty, "", ""});
       // A constructor's `private repo: Repo` is also a field.
@@ -694,7 +694,7 @@ class Collector {
     d.qual = q;
     d.parent = parent;
     d.kind = kind;
-    d.returnType = typeName(field(node, "return_type"));
+    d.returnType = typeName(FieldChild(node, "return_type"));
     d.line = lineOf(node);
     d.endLine = ts_node_end_point(node).row + 1;
     docFunction(node, d);
@@ -710,10 +710,10 @@ class Collector {
     if (isAccessor(node)) out_.accessors.push_back(q);
     out_.definitions.push_back(std::move(d));
     addLocals(q, AllParameterNames(node, file_.text));
-    parameters(field(node, "parameters"), q, cls);
+    parameters(FieldChild(node, "parameters"), q, cls);
     bindParameters(node, q);
-    bodies_.insert(ts_node_start_byte(field(node, "body")));
-    Walk(field(node, "body"), q, cls, depth + 1);
+    bodies_.insert(ts_node_start_byte(FieldChild(node, "body")));
+    Walk(FieldChild(node, "body"), q, cls, depth + 1);
   }
 
   // Whether a method is a getter or a setter (`get x()`, `static set x(v)`).
@@ -752,7 +752,7 @@ class Collector {
         TSNode part = ts_node_named_child(child, k);
         std::string_view pt = type(part);
         if (pt == "extends_clause") {
-          std::string base = chainOf(field(part, "value"));
+          std::string base = chainOf(FieldChild(part, "value"));
           if (!base.empty()) c.bases.push_back(base);
         } else if (pt == "implements_clause") {
           for (std::uint32_t m = 0; m < ts_node_named_child_count(part); ++m) {
@@ -768,7 +768,7 @@ class Collector {
     addClass(std::move(c));
     out_.definitions.push_back(
         {q, "", "class", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
-    TSNode body = field(node, "body");
+    TSNode body = FieldChild(node, "body");
     if (ts_node_is_null(body)) return;
     ForEachNamedChild(body, [&](TSNode member) { classMember(member, q, depth + 1); });
   }
@@ -786,11 +786,11 @@ class Collector {
   void classMember(TSNode member, const std::string& cls, int depth) {
     std::string_view t = type(member);
     if (t == "method_definition" || t == "abstract_method_signature" || t == "method_signature") {
-      TSNode name = field(member, "name");
+      TSNode name = FieldChild(member, "name");
       std::string_view nt = type(name);
       if (nt != "property_identifier" && nt != "private_property_identifier" &&
           nt != "identifier") {
-        return Walk(field(member, "body"), cls, cls, depth + 1);  // computed name: no node
+        return Walk(FieldChild(member, "body"), cls, cls, depth + 1);  // computed name: no node
       }
       std::string n = text(name);
       function(member, qual(cls, n), cls, n == "constructor" ? "constructor" : "method", cls,
@@ -798,17 +798,17 @@ class Collector {
       return;
     }
     if (t == "public_field_definition" || t == "field_definition" || t == "property_signature") {
-      TSNode name = field(member, "name");
-      if (ts_node_is_null(name)) name = field(member, "property");
+      TSNode name = FieldChild(member, "name");
+      if (ts_node_is_null(name)) name = FieldChild(member, "property");
       std::string n = text(name);
-      TSNode value = unwrap(field(member, "value"));
+      TSNode value = unwrap(FieldChild(member, "value"));
       if (isFunctionValue(value)) {
         function(value, qual(cls, n), cls, "method", cls, depth);
         return;
       }
-      std::string ty = typeName(field(member, "type"));
+      std::string ty = typeName(FieldChild(member, "type"));
       if (ty.empty() && !ts_node_is_null(value) && type(value) == "new_expression") {
-        ty = chainOf(field(value, "constructor"));
+        ty = chainOf(FieldChild(value, "constructor"));
       }
       if (!ty.empty()) {
         if (TsClass* c = classNamed(cls)) c->fieldTypes[n] = ty;
@@ -836,17 +836,17 @@ class Collector {
     addClass(std::move(c));
     out_.definitions.push_back(
         {q, "", "interface", "", lineOf(node), ts_node_end_point(node).row + 1, {}, {}, {}, {}});
-    TSNode body = field(node, "body");
+    TSNode body = FieldChild(node, "body");
     if (ts_node_is_null(body)) return;
     for (std::uint32_t i = 0; i < ts_node_named_child_count(body); ++i) {
       TSNode member = ts_node_named_child(body, i);
       std::string_view t = type(member);
       if (t == "method_signature") {
-        TSNode name = field(member, "name");
+        TSNode name = FieldChild(member, "name");
         out_.definitions.push_back({qual(q, text(name)),
                                     q,
                                     "method",
-                                    typeName(field(member, "return_type")),
+                                    typeName(FieldChild(member, "return_type")),
                                     lineOf(member),
                                     ts_node_end_point(member).row + 1,
                                     {},
@@ -854,9 +854,10 @@ class Collector {
                                     {},
                                     {}});
       } else if (t == "property_signature") {
-        std::string ty = typeName(field(member, "type"));
+        std::string ty = typeName(FieldChild(member, "type"));
         if (!ty.empty()) {
-          if (TsClass* owner = classNamed(q)) owner->fieldTypes[text(field(member, "name"))] = ty;
+          if (TsClass* owner = classNamed(q))
+            owner->fieldTypes[text(FieldChild(member, "name"))] = ty;
         }
       }
     }
@@ -871,19 +872,19 @@ class Collector {
       TSNode member = ts_node_named_child(object, i);
       std::string_view t = type(member);
       if (t == "method_definition") {
-        TSNode name = field(member, "name");
+        TSNode name = FieldChild(member, "name");
         std::string key = text(name);
         if (type(name) == "computed_property_name") {
-          Walk(field(member, "body"), scope, cls, depth + 1);
+          Walk(FieldChild(member, "body"), scope, cls, depth + 1);
           continue;
         }
         if (type(name) == "string") key = stringValue(name);
         function(member, qual(q, key), "", "method", cls, depth);
         if (exportMembers) out_.exports.push_back({key, qual(q, key), ""});
       } else if (t == "pair") {
-        TSNode key = field(member, "key");
+        TSNode key = FieldChild(member, "key");
         std::string k = type(key) == "string" ? stringValue(key) : text(key);
-        TSNode value = unwrap(field(member, "value"));
+        TSNode value = unwrap(FieldChild(member, "value"));
         if (type(key) != "computed_property_name" && isFunctionValue(value)) {
           function(value, qual(q, k), "", "method", cls, depth);
           if (exportMembers) out_.exports.push_back({k, qual(q, k), ""});
@@ -902,8 +903,8 @@ class Collector {
   }
 
   void declarator(TSNode node, const std::string& scope, const std::string& cls, int depth) {
-    TSNode name = field(node, "name");
-    TSNode value = unwrap(field(node, "value"));
+    TSNode name = FieldChild(node, "name");
+    TSNode value = unwrap(FieldChild(node, "value"));
     bindPattern(name, scope, 0);
     if (!ts_node_is_null(name) && type(name) == "identifier") {
       elementVariable(text(name), value, scope, cls);
@@ -937,19 +938,19 @@ class Collector {
     }
     // const x = require("m"), const { a, b: c } = require("m"), const y = require("m").y
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
-        text(field(value, "function")) == "require") {
-      std::string spec = stringValue(ts_node_named_child(field(value, "arguments"), 0));
+        text(FieldChild(value, "function")) == "require") {
+      std::string spec = stringValue(ts_node_named_child(FieldChild(value, "arguments"), 0));
       if (!spec.empty()) {
         requireBinding(name, spec, "=", value);
         return;
       }
     }
     if (!ts_node_is_null(value) && type(value) == "member_expression") {
-      TSNode object = field(value, "object");
-      if (type(object) == "call_expression" && text(field(object, "function")) == "require") {
-        std::string spec = stringValue(ts_node_named_child(field(object, "arguments"), 0));
+      TSNode object = FieldChild(value, "object");
+      if (type(object) == "call_expression" && text(FieldChild(object, "function")) == "require") {
+        std::string spec = stringValue(ts_node_named_child(FieldChild(object, "arguments"), 0));
         if (!spec.empty()) {
-          requireBinding(name, spec, text(field(value, "property")), value);
+          requireBinding(name, spec, text(FieldChild(value, "property")), value);
           return;
         }
       }
@@ -961,7 +962,7 @@ class Collector {
       std::string from = chainOf(value);
       // const { t } = useI18n(): t is what useI18n returns as t.
       if (from.empty() && !ts_node_is_null(value) && type(value) == "call_expression") {
-        from = chainOf(field(value, "function"));
+        from = chainOf(FieldChild(value, "function"));
         if (!from.empty()) from += "()";
       }
       destructuredAliases(name, from, scope);
@@ -983,7 +984,7 @@ class Collector {
       return;
     }
     if (!ts_node_is_null(value) && type(value) == "class") {
-      TSNode own = field(value, "name");
+      TSNode own = FieldChild(value, "name");
       (void)own;
       classNode(value, q, depth);
       return;
@@ -1009,8 +1010,8 @@ class Collector {
     }
     // const g = f.bind(o), const b = Object.create(proto): g stands for f, b has proto's members.
     if (!ts_node_is_null(value) && type(value) == "call_expression") {
-      std::string callee = chainOf(field(value, "function"));
-      TSNode first = unwrap(ts_node_named_child(field(value, "arguments"), 0));
+      std::string callee = chainOf(FieldChild(value, "function"));
+      TSNode first = unwrap(ts_node_named_child(FieldChild(value, "arguments"), 0));
       std::string bound;
       if ((callee == "Function.prototype.bind.call" || callee == "Function.prototype.bind.apply") &&
           !ts_node_is_null(first) && type(first) == "identifier") {
@@ -1032,15 +1033,15 @@ class Collector {
     // const useStore = create((set) => ...): the function is the name's definition; with a
     // name as the argument (memo(View)), the name stands for that one.
     if (!ts_node_is_null(value) && type(value) == "call_expression" &&
-        type(field(value, "function")) != "call_expression") {
-      TSNode args = field(value, "arguments");
+        type(FieldChild(value, "function")) != "call_expression") {
+      TSNode args = FieldChild(value, "arguments");
       TSNode first = unwrap(ts_node_named_child(args, 0));
       if (isFunctionValue(first)) {
-        std::string callee = chainOf(field(value, "function"));
+        std::string callee = chainOf(FieldChild(value, "function"));
         if (!callee.empty() && callee != "require") {
           addCall(value, scope,
                   callee.find('.') == std::string::npos ? TsCallKind::kName : TsCallKind::kMember,
-                  callee, field(value, "function"));
+                  callee, FieldChild(value, "function"));
         }
         function(first, q, "", "function", cls, depth);
         for (std::uint32_t i = 1; i < ts_node_named_child_count(args); ++i) {
@@ -1048,7 +1049,7 @@ class Collector {
         }
         return;
       }
-      std::string callee = text(field(value, "function"));
+      std::string callee = text(FieldChild(value, "function"));
       if (!ts_node_is_null(first) && type(first) == "identifier" &&
           (callee == "memo" || callee == "React.memo" || callee == "forwardRef" ||
            callee == "React.forwardRef" || callee == "observer")) {
@@ -1059,8 +1060,8 @@ class Collector {
     }
     // new Proxy(target, {}) with a handler that has no traps: target's members.
     if (!ts_node_is_null(value) && type(value) == "new_expression" &&
-        text(field(value, "constructor")) == "Proxy") {
-      TSNode args = field(value, "arguments");
+        text(FieldChild(value, "constructor")) == "Proxy") {
+      TSNode args = FieldChild(value, "arguments");
       TSNode target = unwrap(ts_node_named_child(args, 0));
       TSNode handler = unwrap(ts_node_named_child(args, 1));
       bool noTraps = false;
@@ -1084,14 +1085,14 @@ class Collector {
         return;
       }
     }
-    TsVariable v{scope, n, typeName(field(node, "type")), "", ""};
+    TsVariable v{scope, n, typeName(FieldChild(node, "type")), "", ""};
     if (!ts_node_is_null(value) && type(value) == "new_expression") {
-      v.newClass = chainOf(field(value, "constructor"));
+      v.newClass = chainOf(FieldChild(value, "constructor"));
     } else if (!ts_node_is_null(value) && type(value) == "call_expression") {
-      v.callee = chainOf(field(value, "function"));
+      v.callee = chainOf(FieldChild(value, "function"));
       if (!v.callee.empty()) {
-        v.args = argumentChains(field(value, "arguments"));
-        argumentPaths(field(value, "arguments"), v.argPaths);
+        v.args = argumentChains(FieldChild(value, "arguments"));
+        argumentPaths(FieldChild(value, "arguments"), v.argPaths);
       }
     }
     if (!v.type.empty() || !v.newClass.empty() || !v.callee.empty()) {
@@ -1122,7 +1123,7 @@ class Collector {
       if (t == "shorthand_property_identifier_pattern") {
         out_.aliases[qual(scope, text(p))] = chain + "." + text(p);
       } else if (t == "pair_pattern") {
-        TSNode key = field(p, "key"), value = field(p, "value");
+        TSNode key = FieldChild(p, "key"), value = FieldChild(p, "value");
         if (type(key) == "property_identifier" && type(value) == "identifier") {
           out_.aliases[qual(scope, text(value))] = chain + "." + text(key);
         }
@@ -1145,10 +1146,10 @@ class Collector {
         if (t == "shorthand_property_identifier_pattern") {
           out_.imports.push_back({text(p), spec, text(p), at.row + 1, at.column + 1});
         } else if (t == "pair_pattern") {
-          TSNode value = field(p, "value");
+          TSNode value = FieldChild(p, "value");
           if (type(value) == "identifier") {
             out_.imports.push_back(
-                {text(value), spec, text(field(p, "key")), at.row + 1, at.column + 1});
+                {text(value), spec, text(FieldChild(p, "key")), at.row + 1, at.column + 1});
           }
         }
       }
@@ -1158,15 +1159,15 @@ class Collector {
   }
 
   void assignment(TSNode node, const std::string& scope, const std::string& cls, int depth) {
-    std::string left = chainOf(field(node, "left"));
-    TSNode right = unwrap(field(node, "right"));
-    if (TSNode l = field(node, "left"); !ts_node_is_null(l) && type(l) == "identifier") {
+    std::string left = chainOf(FieldChild(node, "left"));
+    TSNode right = unwrap(FieldChild(node, "right"));
+    if (TSNode l = FieldChild(node, "left"); !ts_node_is_null(l) && type(l) == "identifier") {
       elementVariable(left, right, scope, cls);
     }
     // xs[i] = new C(), xs = [new C(), ...]: what the elements of xs may be.
-    if (TSNode l = unwrap(field(node, "left"));
+    if (TSNode l = unwrap(FieldChild(node, "left"));
         !ts_node_is_null(l) && type(l) == "subscript_expression") {
-      element(chainOf(field(l, "object")), right, scope, cls);
+      element(chainOf(FieldChild(l, "object")), right, scope, cls);
     } else if (!left.empty() && !ts_node_is_null(right) && type(right) == "array") {
       ForEachNamedChild(right, [&](TSNode e) { element(left, e, scope, cls); });
     } else if (!left.empty() && !ts_node_is_null(right) &&
@@ -1174,31 +1175,31 @@ class Collector {
       element(left, TSNode{}, scope, cls);  // any other value than {}: anything
     }
     // cache[key] = handler: handler is a member of cache under a key the code computes.
-    if (TSNode l = field(node, "left"); left.empty() && type(l) == "subscript_expression" &&
-                                        type(unwrap(field(l, "object"))) == "identifier" &&
-                                        !ts_node_is_null(right) && type(right) == "identifier") {
-      out_.script
-          .members[qual(objectQual(scope, text(unwrap(field(l, "object")))), kComputedMember)] = {
-          scope, text(right)};
+    if (TSNode l = FieldChild(node, "left");
+        left.empty() && type(l) == "subscript_expression" &&
+        type(unwrap(FieldChild(l, "object"))) == "identifier" && !ts_node_is_null(right) &&
+        type(right) == "identifier") {
+      out_.script.members[qual(objectQual(scope, text(unwrap(FieldChild(l, "object")))),
+                               kComputedMember)] = {scope, text(right)};
     }
     // ({ load } = api): load stands for api.load, unless it was given a value before.
-    if (type(field(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
+    if (type(FieldChild(node, "left")) == "object_pattern" && !chainOf(right).empty()) {
       std::vector<std::string> names;
-      AddBoundNames(field(node, "left"), file_.text, names);
+      AddBoundNames(FieldChild(node, "left"), file_.text, names);
       for (const std::string& n : names) {
         if (out_.aliases.count(qual(scope, n)) != 0) out_.reassigned.push_back(n);
       }
-      destructuredAliases(field(node, "left"), chainOf(right), scope);
+      destructuredAliases(FieldChild(node, "left"), chainOf(right), scope);
     }
-    if (type(field(node, "left")) == "identifier")
+    if (type(FieldChild(node, "left")) == "identifier")
       assigned(scope, left, valueOf(right, scope), node);
-    if (type(field(node, "left")) == "identifier" && !isFunctionValue(right) &&
+    if (type(FieldChild(node, "left")) == "identifier" && !isFunctionValue(right) &&
         (ts_node_is_null(right) || type(right) != "class") && !returnsItself(right, left) &&
         namespaceOf(right).empty()) {
       out_.reassigned.push_back(left);
       // store = new Store(): the variable holds a Store.
       if (!ts_node_is_null(right) && type(right) == "new_expression") {
-        std::string made = chainOf(field(right, "constructor"));
+        std::string made = chainOf(FieldChild(right, "constructor"));
         if (!made.empty()) out_.variables.push_back({scope, left, "", made, ""});
       }
     }
@@ -1222,7 +1223,7 @@ class Collector {
         return;
       }
       if (isFunctionValue(right) || (!ts_node_is_null(right) && type(right) == "class")) {
-        TSNode own = field(right, "name");
+        TSNode own = FieldChild(right, "name");
         std::string n = ts_node_is_null(own) ? (exported == "=" ? "default" : exported) : text(own);
         if (type(right) == "class") {
           classNode(right, n, depth);
@@ -1266,7 +1267,7 @@ class Collector {
     // this.repo = new Repo() in a constructor: a field of known type.
     if (!cls.empty() && left.rfind("this.", 0) == 0 && left.find('.', 5) == std::string::npos &&
         !ts_node_is_null(right) && type(right) == "new_expression") {
-      std::string ty = chainOf(field(right, "constructor"));
+      std::string ty = chainOf(FieldChild(right, "constructor"));
       if (TsClass* c = classNamed(cls); c != nullptr && !ty.empty()) {
         c->fieldTypes.emplace(left.substr(5), ty);
       }
@@ -1275,8 +1276,8 @@ class Collector {
   }
 
   void call(TSNode node, const std::string& scope, const std::string& cls, int depth) {
-    TSNode fn = field(node, "function");
-    TSNode args = field(node, "arguments");
+    TSNode fn = FieldChild(node, "function");
+    TSNode args = FieldChild(node, "arguments");
     std::string_view ft = type(fn);
     if (ft == "import") {  // import("./m")
       std::string spec = stringValue(ts_node_named_child(args, 0));
@@ -1301,7 +1302,7 @@ class Collector {
       ForEachNamedChild(args, [&](TSNode arg) {
         arg = unwrap(arg);
         if (type(arg) != "assignment_expression") return;
-        std::string left = chainOf(field(arg, "left"));
+        std::string left = chainOf(FieldChild(arg, "left"));
         std::size_t dot = left.find('.');
         if (dot != std::string::npos && globalNames_.count(left.substr(0, dot)) != 0) {
           umd_->globals.push_back(left.substr(dot + 1));
@@ -1323,18 +1324,18 @@ class Collector {
     if (!ts_node_is_null(callee) && type(callee) == "super") {
       addCall(node, scope, TsCallKind::kSuperCall, "super", callee);
     } else if (!ts_node_is_null(callee) && type(callee) == "call_expression" &&
-               !chainOf(field(callee, "function")).empty()) {
+               !chainOf(FieldChild(callee, "function")).empty()) {
       // f()(): the function f returns is called; f() itself is a call of its own.
-      addCall(node, scope, TsCallKind::kResult, chainOf(field(callee, "function")), fn);
+      addCall(node, scope, TsCallKind::kResult, chainOf(FieldChild(callee, "function")), fn);
       Walk(callee, scope, cls, depth + 1);
     } else {
       std::string chain = chainOf(callee);
       // handlers[i](), ops[name](): one of the members of handlers.
       if (chain.empty() && !ts_node_is_null(callee) && type(callee) == "subscript_expression" &&
-          !chainOf(field(callee, "object")).empty()) {
-        addCall(node, scope, TsCallKind::kComputed, chainOf(field(callee, "object")), fn);
-        out_.calls.back().args = computedKeys(field(callee, "index"), scope);
-        Walk(field(callee, "index"), scope, cls, depth + 1);
+          !chainOf(FieldChild(callee, "object")).empty()) {
+        addCall(node, scope, TsCallKind::kComputed, chainOf(FieldChild(callee, "object")), fn);
+        out_.calls.back().args = computedKeys(FieldChild(callee, "index"), scope);
+        Walk(FieldChild(callee, "index"), scope, cls, depth + 1);
         references(args, scope);
         walkChildren(args, scope, cls, depth);
         return;
@@ -1383,7 +1384,7 @@ class Collector {
 
   void importStatement(TSNode node) {
     out_.script.moduleSyntax = true;
-    std::string spec = stringValue(field(node, "source"));
+    std::string spec = stringValue(FieldChild(node, "source"));
     TSPoint at = ts_node_start_point(node);
     std::int64_t line = at.row + 1, column = at.column + 1;
     bool bound = false;
@@ -1391,7 +1392,7 @@ class Collector {
       TSNode clause = ts_node_named_child(node, i);
       std::string_view t = type(clause);
       if (t == "import_require_clause") {  // import x = require("m")
-        std::string s = stringValue(field(clause, "source"));
+        std::string s = stringValue(FieldChild(clause, "source"));
         out_.imports.push_back({text(ts_node_named_child(clause, 0)), s, "=", line, column});
         return;
       }
@@ -1409,8 +1410,8 @@ class Collector {
           for (std::uint32_t m = 0; m < ts_node_named_child_count(part); ++m) {
             TSNode s = ts_node_named_child(part, m);
             if (type(s) != "import_specifier") continue;
-            TSNode name = field(s, "name");
-            TSNode alias = field(s, "alias");
+            TSNode name = FieldChild(s, "name");
+            TSNode alias = FieldChild(s, "alias");
             std::string imported = type(name) == "string" ? stringValue(name) : text(name);
             out_.imports.push_back(
                 {ts_node_is_null(alias) ? imported : text(alias), spec, imported, line, column});
@@ -1428,8 +1429,8 @@ class Collector {
     for (std::uint32_t i = 0; i < ts_node_child_count(node); ++i) {
       if (type(ts_node_child(node, i)) == "default") isDefault = true;
     }
-    std::string spec = stringValue(field(node, "source"));
-    TSNode declaration = field(node, "declaration");
+    std::string spec = stringValue(FieldChild(node, "source"));
+    TSNode declaration = FieldChild(node, "declaration");
     if (!ts_node_is_null(declaration)) {
       std::size_t before = out_.definitions.size();
       std::size_t variablesBefore = out_.variables.size();
@@ -1439,7 +1440,7 @@ class Collector {
       if (dt == "lexical_declaration" || dt == "variable_declaration") {
         for (std::uint32_t i = 0; i < ts_node_named_child_count(declaration); ++i) {
           TSNode d = ts_node_named_child(declaration, i);
-          TSNode name = field(d, "name");
+          TSNode name = FieldChild(d, "name");
           if (type(d) == "variable_declarator" && type(name) == "identifier") {
             out_.exports.push_back({text(name), text(name), ""});
           }
@@ -1448,7 +1449,7 @@ class Collector {
         const std::string& q = out_.definitions[before].qual;
         out_.exports.push_back({isDefault ? "default" : q, q, ""});
       } else {
-        TSNode name = field(declaration, "name");
+        TSNode name = FieldChild(declaration, "name");
         if (!ts_node_is_null(name)) {
           out_.exports.push_back({isDefault ? "default" : text(name), text(name), ""});
         }
@@ -1457,13 +1458,13 @@ class Collector {
       (void)objectsBefore;
       return;
     }
-    TSNode value = unwrap(field(node, "value"));
+    TSNode value = unwrap(FieldChild(node, "value"));
     if (isDefault && !ts_node_is_null(value)) {
       std::string_view vt = type(value);
       if (vt == "identifier") {
         out_.exports.push_back({"default", text(value), ""});
       } else if (isFunctionValue(value) || vt == "class") {
-        TSNode own = field(value, "name");
+        TSNode own = FieldChild(value, "name");
         std::string n = ts_node_is_null(own) ? "default" : text(own);
         if (vt == "class") {
           classNode(value, n, depth);
@@ -1488,8 +1489,8 @@ class Collector {
         for (std::uint32_t k = 0; k < ts_node_named_child_count(child); ++k) {
           TSNode s = ts_node_named_child(child, k);
           if (type(s) != "export_specifier") continue;
-          std::string name = text(field(s, "name"));
-          TSNode alias = field(s, "alias");
+          std::string name = text(FieldChild(s, "name"));
+          TSNode alias = FieldChild(s, "alias");
           out_.exports.push_back({ts_node_is_null(alias) ? name : text(alias), name, spec});
         }
       } else if (t == "namespace_export") {  // export * as ns from "m"
@@ -1522,19 +1523,19 @@ class Collector {
     if (t == "identifier" || t == "shorthand_property_identifier_pattern") {
       bind(scope, text(p));
     } else if (t == "pair_pattern") {
-      bindPattern(field(p, "value"), scope, depth + 1);
+      bindPattern(FieldChild(p, "value"), scope, depth + 1);
     } else if (t == "assignment_pattern" || t == "object_assignment_pattern") {
-      bindPattern(field(p, "left"), scope, depth + 1);
+      bindPattern(FieldChild(p, "left"), scope, depth + 1);
     } else if (t == "required_parameter" || t == "optional_parameter") {
-      bindPattern(field(p, "pattern"), scope, depth + 1);
+      bindPattern(FieldChild(p, "pattern"), scope, depth + 1);
     } else if (t == "object_pattern" || t == "array_pattern" || t == "rest_pattern" ||
                t == "formal_parameters") {
       ForEachNamedChild(p, [&](TSNode child) { bindPattern(child, scope, depth + 1); });
     }
   }
   void bindParameters(TSNode function, const std::string& scope) {
-    bindPattern(field(function, "parameters"), scope, 0);
-    bindPattern(field(function, "parameter"), scope, 0);  // x => ...
+    bindPattern(FieldChild(function, "parameters"), scope, 0);
+    bindPattern(FieldChild(function, "parameter"), scope, 0);  // x => ...
   }
   // Whether `name` is bound, as far as the walk has seen, in `scope` or a scope around it
   // (`where`).
@@ -1557,9 +1558,9 @@ class Collector {
     if (!ts_node_is_null(chainFrom_) && ts_node_eq(chainFrom_, right)) {
       value = chainEnd_;
     } else {
-      while (type(value) == "assignment_expression") value = unwrap(field(value, "right"));
+      while (type(value) == "assignment_expression") value = unwrap(FieldChild(value, "right"));
     }
-    chainFrom_ = unwrap(field(right, "right"));
+    chainFrom_ = unwrap(FieldChild(right, "right"));
     chainEnd_ = value;
     return value;
   }
@@ -1570,17 +1571,18 @@ class Collector {
   std::string namespaceOf(TSNode value) const {
     value = unwrap(value);
     if (!ts_node_is_null(value) && type(value) == "assignment_expression") {
-      value = unwrap(field(value, "right"));
+      value = unwrap(FieldChild(value, "right"));
     }
     if (ts_node_is_null(value)) return "";
-    if (type(value) != "binary_expression" || text(field(value, "operator")) != "||") return "";
-    std::string chain = chainOf(field(value, "left"));
-    TSNode made = unwrap(field(value, "right"));
+    if (type(value) != "binary_expression" || text(FieldChild(value, "operator")) != "||")
+      return "";
+    std::string chain = chainOf(FieldChild(value, "left"));
+    TSNode made = unwrap(FieldChild(value, "right"));
     if (chain.empty() || ts_node_is_null(made) || type(made) != "assignment_expression" ||
-        chainOf(field(made, "left")) != chain) {
+        chainOf(FieldChild(made, "left")) != chain) {
       return "";
     }
-    TSNode empty = unwrap(field(made, "right"));
+    TSNode empty = unwrap(FieldChild(made, "right"));
     return !ts_node_is_null(empty) && type(empty) == "object" ? chain : "";
   }
 
@@ -1590,12 +1592,13 @@ class Collector {
     bool shifted = false;
     TSNode fn = invokedFunction(value, shifted);
     if (ts_node_is_null(fn)) return false;
-    TSNode body = field(fn, "body");
+    TSNode body = FieldChild(fn, "body");
     if (ts_node_is_null(body) || type(body) != "statement_block") return false;
     bool declared = false, returned = false;
     ForEachNamedChild(body, [&](TSNode statement) {
       std::string_view t = type(statement);
-      if (t == "function_declaration" && text(field(statement, "name")) == name) declared = true;
+      if (t == "function_declaration" && text(FieldChild(statement, "name")) == name)
+        declared = true;
       if (t == "return_statement") {
         TSNode r = unwrap(ts_node_named_child(statement, 0));
         if (!ts_node_is_null(r) && type(r) == "identifier" && text(r) == name) returned = true;
@@ -1617,15 +1620,15 @@ class Collector {
   // A function used as a value where no name binds it: a named function expression is a node
   // of its own name; an anonymous one folds into the enclosing scope.
   void functionValue(TSNode node, const std::string& scope, const std::string& cls, int depth) {
-    TSNode name = field(node, "name");
+    TSNode name = FieldChild(node, "name");
     if (!ts_node_is_null(name)) {
       function(node, qual(scope, text(name)), "", "function", cls, depth);
       return;
     }
     ++anonymous_;
     bindParameters(node, scope);
-    bodies_.insert(ts_node_start_byte(field(node, "body")));
-    Walk(field(node, "body"), scope, cls, depth + 1);
+    bodies_.insert(ts_node_start_byte(FieldChild(node, "body")));
+    Walk(FieldChild(node, "body"), scope, cls, depth + 1);
     --anonymous_;
   }
 
@@ -1634,11 +1637,11 @@ class Collector {
   TSNode invokedFunction(TSNode callNode, bool& shifted) const {
     shifted = false;
     if (ts_node_is_null(callNode) || type(callNode) != "call_expression") return TSNode{};
-    TSNode fn = unwrap(field(callNode, "function"));
+    TSNode fn = unwrap(FieldChild(callNode, "function"));
     if (isFunctionValue(fn)) return fn;
     if (!ts_node_is_null(fn) && type(fn) == "member_expression" &&
-        text(field(fn, "property")) == "call") {
-      TSNode object = unwrap(field(fn, "object"));
+        text(FieldChild(fn, "property")) == "call") {
+      TSNode object = unwrap(FieldChild(fn, "object"));
       if (isFunctionValue(object)) {
         shifted = true;
         return object;
@@ -1650,13 +1653,13 @@ class Collector {
   // Parameters an immediately invoked function binds to the global object (`this` at the top,
   // `window`, `self`, `globalThis`): `root.Lib = ...` inside is then `window.Lib = ...`.
   void globalParameters(TSNode fn, TSNode args, bool shifted, const std::string& scope) {
-    TSNode params = field(fn, "parameters");
+    TSNode params = FieldChild(fn, "parameters");
     if (ts_node_is_null(params) || ts_node_is_null(args)) return;
     std::uint32_t offset = shifted ? 1 : 0;
     std::uint32_t count = ts_node_named_child_count(params);
     for (std::uint32_t i = 0; i < count && i < 8; ++i) {
       TSNode p = ts_node_named_child(params, i);
-      if (type(p) == "required_parameter") p = field(p, "pattern");
+      if (type(p) == "required_parameter") p = FieldChild(p, "pattern");
       TSNode arg = unwrap(ts_node_named_child(args, i + offset));
       if (ts_node_is_null(p) || type(p) != "identifier" || ts_node_is_null(arg)) continue;
       std::string a = text(arg);
@@ -1674,7 +1677,7 @@ class Collector {
     bool shifted = false;
     TSNode fn = invokedFunction(value, shifted);
     if (ts_node_is_null(fn)) return false;
-    TSNode args = field(value, "arguments");
+    TSNode args = FieldChild(value, "arguments");
     walkChildren(args, scope, cls, depth);
     references(args, scope);
     globalParameters(fn, args, shifted, scope);
@@ -1686,7 +1689,7 @@ class Collector {
   // export): its own statements walked, its top-level `return`s bound.
   void closureBody(TSNode fn, const std::string& q, const std::string& scope,
                    const std::string& cls, int depth, bool amd) {
-    TSNode name = field(fn, "name");
+    TSNode name = FieldChild(fn, "name");
     std::string inner = scope;
     bool named = !amd && !ts_node_is_null(name);
     if (named) {
@@ -1703,7 +1706,7 @@ class Collector {
       ++anonymous_;
     }
     bindParameters(fn, inner);
-    TSNode body = field(fn, "body");
+    TSNode body = FieldChild(fn, "body");
     if (!ts_node_is_null(body) && type(body) == "statement_block") {
       ForEachNamedChild(body, [&](TSNode statement) {
         TSNode returned = type(statement) == "return_statement"
@@ -1744,8 +1747,8 @@ class Collector {
         if (mt == "shorthand_property_identifier") {
           out_.script.members[qual(q, text(member))] = {scope, text(member)};
         } else if (mt == "pair") {
-          TSNode key = field(member, "key");
-          TSNode v = unwrap(field(member, "value"));
+          TSNode key = FieldChild(member, "key");
+          TSNode v = unwrap(FieldChild(member, "value"));
           if (type(key) != "computed_property_name" && !ts_node_is_null(v) &&
               type(v) == "identifier") {
             std::string k = type(key) == "string" ? stringValue(key) : text(key);
@@ -1790,9 +1793,9 @@ class Collector {
     bool chained = !ts_node_eq(value, right);
     if (chained && rt != "identifier") return false;
     if (umd_ != nullptr && explicitGlobal && !chained && rt == "call_expression" &&
-        text(field(value, "function")) == umd_->param) {
+        text(FieldChild(value, "function")) == umd_->param) {
       umd_->globals.push_back(path);  // root.Lib = factory(): the module's value
-      walkChildren(field(value, "arguments"), scope, cls, depth);
+      walkChildren(FieldChild(value, "arguments"), scope, cls, depth);
       return true;
     }
     bool shifted = false;
@@ -1844,7 +1847,7 @@ class Collector {
       objectLiteral(value, "", "", cls, depth, true);
       out_.objects.pop_back();  // the members are top-level names, not an object's
     } else if (isFunctionValue(value) || t == "class") {
-      TSNode own = field(value, "name");
+      TSNode own = FieldChild(value, "name");
       std::string n = ts_node_is_null(own) ? "default" : text(own);
       if (t == "class") {
         classNode(value, n, depth);
@@ -1871,18 +1874,18 @@ class Collector {
   // define or exports; none for another call.
   Umd umdOf(TSNode wrapper, TSNode args, bool shifted) const {
     Umd umd;
-    TSNode params = field(wrapper, "parameters");
+    TSNode params = FieldChild(wrapper, "parameters");
     if (ts_node_is_null(params) || ts_node_is_null(args)) return umd;
     std::uint32_t offset = shifted ? 1 : 0;
     std::uint32_t count = ts_node_named_child_count(params);
     for (std::uint32_t i = 0; i < count && i < 8; ++i) {
       TSNode p = ts_node_named_child(params, i);
-      if (type(p) == "required_parameter") p = field(p, "pattern");
+      if (type(p) == "required_parameter") p = FieldChild(p, "pattern");
       TSNode arg = unwrap(ts_node_named_child(args, i + offset));
       if (ts_node_is_null(p) || type(p) != "identifier" || !isFunctionValue(arg)) continue;
       // Only a wrapper that offers the factory to a loader: `(function (cb) { cb(); })(f)` is
       // none.
-      std::string body = text(field(wrapper, "body"));
+      std::string body = text(FieldChild(wrapper, "body"));
       if (body.find("define") == std::string::npos && body.find("exports") == std::string::npos) {
         return umd;
       }
@@ -1946,7 +1949,7 @@ class Collector {
     value = unwrap(value);
     std::string made;
     if (!ts_node_is_null(value) && type(value) == "new_expression") {
-      made = chainOf(field(value, "constructor"));
+      made = chainOf(FieldChild(value, "constructor"));
     }
     out_.elements.push_back({std::move(key), scope, std::move(made)});
   }
@@ -1960,7 +1963,7 @@ class Collector {
     value = unwrap(value);
     std::string key;
     if (type(value) == "subscript_expression" && chainOf(value).empty()) {
-      std::string chain = chainOf(field(value, "object"));
+      std::string chain = chainOf(FieldChild(value, "object"));
       if (!chain.empty()) key = elementKey(chain, scope, cls);
     }
     elementVariables_[{where, name}].push_back(std::move(key));
@@ -1986,23 +1989,23 @@ class Collector {
 
   // xs[i].m(...) with a key no constant spells: a call of m on an element of xs.
   bool elementCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
-    TSNode fn = unwrap(field(node, "function"));
+    TSNode fn = unwrap(FieldChild(node, "function"));
     if (ts_node_is_null(fn) || type(fn) != "member_expression") return false;
-    TSNode object = unwrap(field(fn, "object"));
-    TSNode property = field(fn, "property");
+    TSNode object = unwrap(FieldChild(fn, "object"));
+    TSNode property = FieldChild(fn, "property");
     if (ts_node_is_null(object) || type(object) != "subscript_expression" ||
         ts_node_is_null(property) || type(property) != "property_identifier" ||
         !chainOf(object).empty()) {
       return false;
     }
-    std::string chain = chainOf(field(object, "object"));
+    std::string chain = chainOf(FieldChild(object, "object"));
     if (chain.empty()) return false;
     std::string key = elementKey(chain, scope, cls);
     if (key.empty()) return false;
-    TSNode args = field(node, "arguments");
+    TSNode args = FieldChild(node, "arguments");
     addCall(node, scope, TsCallKind::kMember, text(property), fn);
     out_.calls.back().elements = std::move(key);
-    Walk(field(object, "index"), scope, cls, depth + 1);
+    Walk(FieldChild(object, "index"), scope, cls, depth + 1);
     references(args, scope);
     walkChildren(args, scope, cls, depth);
     return true;
@@ -2029,8 +2032,9 @@ class Collector {
     if (ts_node_is_null(value)) return f;
     std::string_view t = type(value);
     if (t != "new_expression" && t != "call_expression") return f;
-    std::string callee = chainOf(field(value, t == "new_expression" ? "constructor" : "function"));
-    TSNode args = field(value, "arguments");
+    std::string callee =
+        chainOf(FieldChild(value, t == "new_expression" ? "constructor" : "function"));
+    TSNode args = FieldChild(value, "arguments");
     if (callee.empty() || ts_node_is_null(args) || type(args) != "arguments") return f;
     std::uint32_t n = ts_node_named_child_count(args);
     if (n == 0 || n > 2) return f;
@@ -2087,12 +2091,13 @@ class Collector {
         if (ts_node_is_null(v)) return;
         std::string_view t = type(v);
         if (t != "new_expression" && t != "call_expression") return;
-        TSNode args = field(v, "arguments");
+        TSNode args = FieldChild(v, "arguments");
         if (ts_node_is_null(args) || type(args) != "arguments") return;
         std::uint32_t n = ts_node_named_child_count(args);
         if (n == 0) return;
         TSNode last = unwrap(ts_node_named_child(args, n - 1));
-        std::string callee = chainOf(field(v, t == "new_expression" ? "constructor" : "function"));
+        std::string callee =
+            chainOf(FieldChild(v, t == "new_expression" ? "constructor" : "function"));
         if (ts_node_is_null(last) || type(last) != "identifier") return;
         FactoryCall f;
         if (t == "new_expression" && callee == "Class" && n == 1) {
@@ -2109,8 +2114,8 @@ class Collector {
       if (st == "variable_declaration" || st == "lexical_declaration") {
         ForEachNamedChild(statement, [&](TSNode d) {
           if (type(d) != "variable_declarator") return;
-          TSNode v = unwrap(field(d, "value"));
-          TSNode name = field(d, "name");
+          TSNode v = unwrap(FieldChild(d, "value"));
+          TSNode name = FieldChild(d, "name");
           if (!ts_node_is_null(v) && type(v) == "object" && type(name) == "identifier") {
             literals.emplace(text(name), v);
           }
@@ -2118,7 +2123,8 @@ class Collector {
         });
       } else if (st == "expression_statement") {
         TSNode e = unwrap(ts_node_named_child(statement, 0));
-        if (!ts_node_is_null(e) && type(e) == "assignment_expression") value(field(e, "right"));
+        if (!ts_node_is_null(e) && type(e) == "assignment_expression")
+          value(FieldChild(e, "right"));
       }
     });
     for (auto& [n, f] : named) {
@@ -2138,7 +2144,7 @@ class Collector {
     if (f.kind == Factory::kNone) return false;
     value = unwrap(value);
     bool isNew = type(value) == "new_expression";
-    TSNode callee = field(value, isNew ? "constructor" : "function");
+    TSNode callee = FieldChild(value, isNew ? "constructor" : "function");
     addCall(value, scope, isNew ? TsCallKind::kNew : TsCallKind::kMember, chainOf(callee), callee);
     if (!f.namedLiteral.empty()) {
       // The literal was walked as a class of its own name: q stands for it.
@@ -2147,8 +2153,8 @@ class Collector {
     }
     factoryMembers(f, q, depth);
     if (f.kind == Factory::kPrototype &&
-        ts_node_named_child_count(field(value, "arguments")) == 2) {
-      Walk(ts_node_named_child(field(value, "arguments"), 0), scope, cls, depth + 1);
+        ts_node_named_child_count(FieldChild(value, "arguments")) == 2) {
+      Walk(ts_node_named_child(FieldChild(value, "arguments"), 0), scope, cls, depth + 1);
     }
     return true;
   }
@@ -2165,7 +2171,7 @@ class Collector {
       std::string key = memberKey(member);
       if (key == "constructor") ownConstructor = true;
       if (f.kind != Factory::kMooClass || type(member) != "pair") return;
-      TSNode v = unwrap(field(member, "value"));
+      TSNode v = unwrap(FieldChild(member, "value"));
       auto names = [&](std::vector<std::string>& into) {
         if (!ts_node_is_null(v) && type(v) == "array") {
           ForEachNamedChild(v, [&](TSNode e) {
@@ -2197,8 +2203,8 @@ class Collector {
   // The key an object literal's member is written with; "" for a computed one.
   std::string memberKey(TSNode member) const {
     std::string_view t = type(member);
-    TSNode key = t == "method_definition" ? field(member, "name")
-                 : t == "pair"            ? field(member, "key")
+    TSNode key = t == "method_definition" ? FieldChild(member, "name")
+                 : t == "pair"            ? FieldChild(member, "key")
                                           : TSNode{};
     if (ts_node_is_null(key) || type(key) == "computed_property_name") return "";
     return type(key) == "string" ? stringValue(key) : text(key);
@@ -2213,12 +2219,12 @@ class Collector {
       std::string key = memberKey(member);
       std::string_view t = type(member);
       TSNode v = t == "method_definition" ? member
-                 : t == "pair"            ? unwrap(field(member, "value"))
+                 : t == "pair"            ? unwrap(FieldChild(member, "value"))
                                           : TSNode{};
       if (!key.empty() && (t == "method_definition" || isFunctionValue(v))) {
         function(v, qual(owner, key), parent, "method", cls, depth);
       } else if (t == "method_definition") {
-        Walk(field(member, "body"), cls, cls, depth + 1);
+        Walk(FieldChild(member, "body"), cls, cls, depth + 1);
       } else if (t == "pair") {
         Walk(v, cls, cls, depth + 1);
       }
@@ -2231,8 +2237,8 @@ class Collector {
   // {m: {value: f}})`: the literal's functions are methods of X. `Window`'s are the page's
   // globals (window is a Window), as `Window.prototype.f = ...` makes them.
   bool memberCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
-    TSNode fn = field(node, "function");
-    TSNode args = field(node, "arguments");
+    TSNode fn = FieldChild(node, "function");
+    TSNode args = FieldChild(node, "arguments");
     std::string callee = chainOf(fn);
     if (callee.empty() || ts_node_is_null(args) || type(args) != "arguments") return false;
     std::uint32_t n = ts_node_named_child_count(args);
@@ -2324,7 +2330,7 @@ class Collector {
     if (parent.empty()) out_.objects.push_back(owner);
     ForEachNamedChild(literal, [&](TSNode member) {
       std::string key = memberKey(member);
-      TSNode d = type(member) == "pair" ? unwrap(field(member, "value")) : TSNode{};
+      TSNode d = type(member) == "pair" ? unwrap(FieldChild(member, "value")) : TSNode{};
       if (key.empty() || ts_node_is_null(d) || type(d) != "object") {
         Walk(member, owner, owner, depth + 1);
         return;
@@ -2332,7 +2338,7 @@ class Collector {
       ForEachNamedChild(d, [&](TSNode part) {
         std::string which = memberKey(part);
         TSNode v = type(part) == "method_definition" ? part
-                   : type(part) == "pair"            ? unwrap(field(part, "value"))
+                   : type(part) == "pair"            ? unwrap(FieldChild(part, "value"))
                                                      : TSNode{};
         bool fn = type(part) == "method_definition" || isFunctionValue(v);
         if (fn && (which == "value" || which == "get" || which == "set")) {
@@ -2348,8 +2354,8 @@ class Collector {
 
   bool scriptCall(TSNode node, const std::string& scope, const std::string& cls, int depth) {
     if (memberCall(node, scope, cls, depth)) return true;
-    TSNode fn = field(node, "function");
-    TSNode args = field(node, "arguments");
+    TSNode fn = FieldChild(node, "function");
+    TSNode args = FieldChild(node, "arguments");
     std::string callee = chainOf(fn);
     bool shifted = false;
     if (TSNode invoked = invokedFunction(node, shifted); !ts_node_is_null(invoked)) {
@@ -2362,7 +2368,7 @@ class Collector {
       walkChildren(args, scope, cls, depth);
       references(args, scope);
       globalParameters(invoked, args, shifted, scope);
-      TSNode name = field(invoked, "name");
+      TSNode name = FieldChild(invoked, "name");
       if (!ts_node_is_null(name)) {
         addCall(node, scope, TsCallKind::kName, text(name), name);
         function(invoked, qual(scope, text(name)), "", "function", cls, depth);
@@ -2377,12 +2383,12 @@ class Collector {
         // (function (Util) { Util.fmt = fmt; })(Util = App.Util || (App.Util = {})): inside,
         // Util stands for App.Util.
         std::map<std::string, std::string> namespaces = namespaceParams_;
-        TSNode params = field(invoked, "parameters");
+        TSNode params = FieldChild(invoked, "parameters");
         std::uint32_t offset = shifted ? 1 : 0;
         for (std::uint32_t i = 0; !ts_node_is_null(params) && i < ts_node_named_child_count(params);
              ++i) {
           TSNode p = ts_node_named_child(params, i);
-          if (type(p) == "required_parameter") p = field(p, "pattern");
+          if (type(p) == "required_parameter") p = FieldChild(p, "pattern");
           if (ts_node_is_null(p) || type(p) != "identifier") continue;
           std::string ns = namespaceOf(ts_node_named_child(args, i + offset));
           auto known = namespaceParams_.find(ns.substr(0, ns.find('.')));
@@ -2460,10 +2466,10 @@ class Collector {
     TSPoint site = ts_node_start_point(node);
     std::vector<std::string> params;
     if (isFunctionValue(factory)) {
-      TSNode p = field(factory, "parameters");
+      TSNode p = FieldChild(factory, "parameters");
       if (!ts_node_is_null(p)) {
         ForEachNamedChild(p, [&](TSNode param) {
-          if (type(param) == "required_parameter") param = field(param, "pattern");
+          if (type(param) == "required_parameter") param = FieldChild(param, "pattern");
           params.push_back(type(param) == "identifier" ? text(param) : "");
         });
       }
@@ -2495,17 +2501,17 @@ class Collector {
     TsAmdConfig config;
     ForEachNamedChild(object, [&](TSNode member) {
       if (type(member) != "pair") return;
-      TSNode key = field(member, "key");
+      TSNode key = FieldChild(member, "key");
       std::string k = type(key) == "string" ? stringValue(key) : text(key);
-      TSNode value = unwrap(field(member, "value"));
+      TSNode value = unwrap(FieldChild(member, "value"));
       if (k == "baseUrl" && type(value) == "string") {
         config.hasBaseUrl = true;
         config.baseUrl = stringValue(value);
       } else if (k == "paths" && type(value) == "object") {
         ForEachNamedChild(value, [&](TSNode entry) {
           if (type(entry) != "pair") return;
-          TSNode ek = field(entry, "key");
-          TSNode ev = unwrap(field(entry, "value"));
+          TSNode ek = FieldChild(entry, "key");
+          TSNode ev = unwrap(FieldChild(entry, "value"));
           if (type(ev) == "array") ev = ts_node_named_child(ev, 0);  // fallbacks: the first
           std::string target = stringValue(ev);
           std::string id = type(ek) == "string" ? stringValue(ek) : text(ek);
