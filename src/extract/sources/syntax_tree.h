@@ -6,6 +6,8 @@
 
 #include <tree_sitter/api.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,9 +17,28 @@ namespace corvane::extract {
 
 inline std::string_view NodeType(TSNode n) { return ts_node_type(n); }
 
-// The child under field `name` (a null node when there is none).
+// The child under field `name` (a null node when there is none). `name` must be a string literal:
+// tree-sitter finds a field's id by comparing the name with every field name of the grammar, so
+// each thread remembers the ids it found in a small table keyed by the literal's address.
 inline TSNode FieldChild(TSNode n, const char* name) {
-  return ts_node_child_by_field_name(n, name, static_cast<std::uint32_t>(std::strlen(name)));
+  if (ts_node_is_null(n)) return n;
+  struct Slot {
+    const TSLanguage* language = nullptr;
+    const char* name = nullptr;
+    TSFieldId id = 0;
+  };
+  constexpr std::size_t kSlots = 256;
+  thread_local std::array<Slot, kSlots> slots;
+  const TSLanguage* language = ts_tree_language(n.tree);
+  std::uintptr_t key =
+      reinterpret_cast<std::uintptr_t>(name) ^ (reinterpret_cast<std::uintptr_t>(language) >> 4);
+  Slot& slot = slots[(key ^ (key >> 9)) % kSlots];
+  if (slot.name != name || slot.language != language) {
+    slot = {language, name,
+            ts_language_field_id_for_name(language, name,
+                                          static_cast<std::uint32_t>(std::strlen(name)))};
+  }
+  return ts_node_child_by_field_id(n, slot.id);
 }
 
 // The source text of `n` within the file's `text`.
