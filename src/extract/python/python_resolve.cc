@@ -129,8 +129,13 @@ bool addValue(Values& vs, const Value& v) {
   return true;
 }
 bool addValues(Values& vs, const Values& more) {
+  // Values mostly meet copies of themselves (the arms of a branch join what both inherited):
+  // the leading values both hold at the same places are in `vs` already.
+  std::size_t i = 0;
+  const std::size_t common = std::min(vs.size(), more.size());
+  while (i < common && vs[i].same(more[i])) ++i;
   bool grew = false;
-  for (const Value& v : more) grew = addValue(vs, v) || grew;
+  for (; i < more.size(); ++i) grew = addValue(vs, more[i]) || grew;
   return grew;
 }
 Values withVia(Values vs, Via via) {
@@ -327,6 +332,8 @@ struct ClassInfo {
 
 enum class Mode { kNamespaces, kGather, kEmit, kReturns };
 
+const std::string kNoKey;
+
 struct Frame {
   int file = 0;
   std::int32_t def = -1;
@@ -335,7 +342,7 @@ struct Frame {
   std::unordered_set<std::string> globals;
   Values returns;
   Values yields;
-  std::string sourceKey;  // the node the calls made here come from
+  const std::string* sourceKey = &kNoKey;  // the node the calls made here come from (stable)
   bool isModule = false;
 };
 
@@ -393,12 +400,21 @@ class Project {
  private:
   // ---- setup ----
 
-  std::int32_t intern(const std::string& s) {
-    if (auto it = internIds_.find(s); it != internIds_.end()) return it->second;
+  std::int32_t intern(std::string_view s) {
+    std::uint32_t hash = base::StringMap<std::int32_t>::Hash(s);
+    if (auto it = internIds_.find(s, hash); it != internIds_.end()) return it->second;
     auto id = static_cast<std::int32_t>(interned_.size());
     internIds_[s] = id;
-    interned_.push_back(s);
+    interned_.emplace_back(s);
     return id;
+  }
+  // intern(owner + "." + member), joined in a buffer kept for it: a name met before costs no
+  // allocation.
+  std::int32_t internMember(std::string_view owner, std::string_view member) {
+    joined_.assign(owner);
+    joined_ += '.';
+    joined_ += member;
+    return intern(joined_);
   }
 
   // The interned key of a number or string literal ("i:3", "s:text"), interned when the literal
@@ -410,12 +426,14 @@ class Project {
   }
 
   // The interned "builtins.<name>" of a builtin name, else -1; interned when first asked for.
-  std::int32_t builtinId(const std::string& name) {
-    auto it = builtinIds_.find(name);
+  // `hash`: the name's Env::Hash.
+  std::int32_t builtinId(const std::string& name, std::uint32_t hash) {
+    auto it = builtinIds_.find(name, hash);
     if (it == builtinIds_.end()) {
-      it = builtinIds_.emplace(name, builtinNames().count(name) ? -2 : -1).first;
+      builtinIds_[name] = builtinNames().count(name) ? -2 : -1;
+      it = builtinIds_.find(name, hash);
     }
-    if (it->second == -2) it->second = intern("builtins." + name);
+    if (it->second == -2) it->second = internMember("builtins", name);
     return it->second;
   }
 
@@ -505,9 +523,16 @@ class Project {
 
   // ---- modules ----
 
-  int moduleFile(std::int32_t name) const {
-    auto it = modules_.byName.find(interned_[static_cast<std::size_t>(name)]);
-    return it == modules_.byName.end() ? -1 : it->second;
+  // The file of the module with interned dotted name `name`, else -1; remembered by name.
+  int moduleFile(std::int32_t name) {
+    auto i = static_cast<std::size_t>(name);
+    if (i >= moduleFileOf_.size()) moduleFileOf_.resize(interned_.size(), -2);
+    int& f = moduleFileOf_[i];
+    if (f == -2) {
+      auto it = modules_.byName.find(interned_[i]);
+      f = it == modules_.byName.end() ? -1 : it->second;
+    }
+    return f;
   }
   // True when `name` is a project module or a package holding some (a namespace package).
   bool isProjectModule(const std::string& name) const {
@@ -531,7 +556,7 @@ class Project {
     frame.file = f;
     frame.def = defOf(f, 0);
     frame.isModule = true;
-    frame.sourceKey = paths_[static_cast<std::size_t>(f)];
+    frame.sourceKey = &paths_[static_cast<std::size_t>(f)];
     st.live = &frame.env;
     runBlock(frame, file(f).scopes[0].body);
     ModuleState& done = moduleState_[static_cast<std::size_t>(f)];
@@ -548,7 +573,7 @@ class Project {
     frame.file = f;
     frame.def = defOf(f, 0);
     frame.isModule = true;
-    frame.sourceKey = paths_[static_cast<std::size_t>(f)];
+    frame.sourceKey = &paths_[static_cast<std::size_t>(f)];
     runBlock(frame, file(f).scopes[0].body);
   }
 
@@ -580,7 +605,7 @@ class Project {
         moduleState_[static_cast<std::size_t>(f)].externalStars;
     if (stars.size() != 1) return {};
     return {
-        {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(stars[0])] + "." + name)}};
+        {VK::kExternal, via, internMember(interned_[static_cast<std::size_t>(stars[0])], name)}};
   }
 
   // The package a relative import of `level` dots starts from.
@@ -776,7 +801,7 @@ class Project {
       std::int32_t base = soleExternalBase(cls);
       if (base >= 0) {
         out.push_back(
-            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
+            {VK::kExternal, via, internMember(interned_[static_cast<std::size_t>(base)], name)});
       }
     }
     return out;
@@ -1108,30 +1133,32 @@ class Project {
     // The memo key: def, selfClass, then "*" without a context, else per parameter '-' when
     // the call leaves it, or its values (kind byte, a, b) and ';'. No kind byte is '-' or ';'.
     static_assert(static_cast<int>(VK::kExternalInstance) < '*', "kind bytes below the marks");
-    std::string key;
-    auto append = [&key](std::int32_t n) {
-      char bytes[sizeof n];
-      std::memcpy(bytes, &n, sizeof n);
-      key.append(bytes, sizeof n);
+    // Built in place (most keys fit the inline buffer): a memo lookup allocates nothing.
+    base::SmallVector<char, 120> bytes;
+    auto append = [&bytes](std::int32_t n) {
+      char b[sizeof n];
+      std::memcpy(b, &n, sizeof n);
+      for (char c : b) bytes.push_back(c);
     };
     append(def);
     append(selfClass);
     if (actuals == nullptr) {
-      key += '*';
+      bytes.push_back('*');
     } else {
       for (const std::optional<Values>& a : *actuals) {
         if (!a) {
-          key += '-';
+          bytes.push_back('-');
           continue;
         }
         for (const Value& v : *a) {
-          key += static_cast<char>(v.kind);
+          bytes.push_back(static_cast<char>(v.kind));
           append(v.a);
           append(v.b);
         }
-        key += ';';
+        bytes.push_back(';');
       }
     }
+    const std::string_view key(bytes.data(), bytes.size());
     if (auto it = returnsMemo_.find(key); it != returnsMemo_.end()) return it->second;
     if (returnsDepth_ > 40) return {};
     if (actuals != nullptr) --contextBudget_;
@@ -1142,7 +1169,7 @@ class Project {
     Frame frame;
     frame.file = d.file;
     frame.def = def;
-    frame.sourceKey = d.id;
+    frame.sourceKey = &d.id;
     bindParameters(frame, def, selfClass, actuals);
     const Scope& sc = scopeOf(def);
     Values out;
@@ -1398,7 +1425,7 @@ class Project {
         if (auto it = ns->find(name, hash); it != ns->end()) return it->second;
       }
     }
-    if (std::int32_t builtin = builtinId(name); builtin >= 0) {
+    if (std::int32_t builtin = builtinId(name, hash); builtin >= 0) {
       return {{VK::kExternal, Via::kDirect, builtin}};
     }
     return {};
@@ -1521,7 +1548,8 @@ class Project {
   }
 
   // Runs each block from `before` and leaves the frame with what any of them left.
-  void runArms(Frame& frame, const std::vector<const std::vector<Index>*>& arms) {
+  using Arms = base::SmallVector<const std::vector<Index>*, 8>;
+  void runArms(Frame& frame, const Arms& arms) {
     // The first arm starts from the frame as it is and the last one from `before` itself, so
     // an if with an else copies the bindings once.
     Env before = arms.size() > 1 ? frame.env : Env{};
@@ -1580,7 +1608,7 @@ class Project {
         break;
       case StmtKind::kIf: {
         eval(frame, s.value);
-        std::vector<const std::vector<Index>*> arms;
+        Arms arms;
         for (const auto& b : s.blocks) arms.push_back(&b);
         runArms(frame, arms);
         break;
@@ -1777,7 +1805,7 @@ class Project {
       Frame body;
       body.file = frame.file;
       body.def = def;
-      body.sourceKey = d.id;
+      body.sourceKey = &d.id;
       body.enclosing = closureOf(frame);
       runBlock(body, sc.body);
       if (!classInfo(def).nsDone) {
@@ -1799,7 +1827,7 @@ class Project {
         Frame body;
         body.file = frame.file;
         body.def = def;
-        body.sourceKey = d.id;
+        body.sourceKey = &d.id;
         body.enclosing = closureOf(frame);
         bindParameters(body, def, -1);
         runBlock(body, sc.body);
@@ -1871,7 +1899,7 @@ class Project {
           break;
         case VK::kExternal:
           addValue(out, {VK::kExternal, o.via,
-                         intern(interned_[static_cast<std::size_t>(o.a)] + "." + name)});
+                         internMember(interned_[static_cast<std::size_t>(o.a)], name)});
           break;
         case VK::kClass:
           addValues(out, memberOf(o.a, name, false, o.via));
@@ -1889,18 +1917,17 @@ class Project {
         case VK::kConst:
           // Methods of str: "".join, "a b".split
           if (interned_[static_cast<std::size_t>(o.a)].compare(0, 2, "s:") == 0) {
-            addValue(out, {VK::kExternal, o.via, intern("builtins.str." + name)});
+            addValue(out, {VK::kExternal, o.via, internMember("builtins.str", name)});
           }
           break;
         case VK::kContainer:
           if (o.b != kGeneratorKind) {
-            addValue(out, {VK::kExternal, o.via,
-                           intern(std::string(containerTypeName(o.b)) + "." + name)});
+            addValue(out, {VK::kExternal, o.via, internMember(containerTypeName(o.b), name)});
           }
           break;
         case VK::kExternalInstance:
           addValue(out, {VK::kExternal, o.via,
-                         intern(interned_[static_cast<std::size_t>(o.a)] + "." + name)});
+                         internMember(interned_[static_cast<std::size_t>(o.a)], name)});
           break;
         default:
           break;
@@ -2037,7 +2064,7 @@ class Project {
       if (v.via == Via::kArgument) continue;
       const Def& d = defs_[static_cast<std::size_t>(v.a)];
       if (d.kind == ScopeKind::kLambda) continue;
-      emitEdge(frame, frame.sourceKey, d.id, EdgeKind::kReferences, line, column);
+      emitEdge(frame, *frame.sourceKey, d.id, EdgeKind::kReferences, line, column);
     }
   }
 
@@ -2055,11 +2082,36 @@ class Project {
     emitCall(frame, site, cls, via, false);
     std::int32_t base = soleExternalBase(cls);
     if (base >= 0) {
-      emitExternalEdge(frame, frame.sourceKey,
-                       intern(interned_[static_cast<std::size_t>(base)] + ".__init__"),
+      emitExternalEdge(frame, *frame.sourceKey,
+                       internMember(interned_[static_cast<std::size_t>(base)], "__init__"),
                        EdgeKind::kCalls, site.line, site.column, viaName(via));
     }
   }
+
+  // The argument values of one call being evaluated, in lists taken from a pool that keeps
+  // their memory: calls nest (an argument is itself a call), each level holding its own pair.
+  struct ArgumentLists {
+    explicit ArgumentLists(Project& p) : project(p) {
+      if (p.argPool_.empty()) {
+        p.argPool_.emplace_back();
+        p.argPool_.emplace_back();
+      }
+      keywords = std::move(p.argPool_.back());
+      p.argPool_.pop_back();
+      args = std::move(p.argPool_.back());
+      p.argPool_.pop_back();
+    }
+    ~ArgumentLists() {
+      args.clear();
+      keywords.clear();
+      project.argPool_.push_back(std::move(args));
+      project.argPool_.push_back(std::move(keywords));
+    }
+    ArgumentLists(const ArgumentLists&) = delete;
+    ArgumentLists& operator=(const ArgumentLists&) = delete;
+    Project& project;
+    std::vector<Values> args, keywords;
+  };
 
   Values evalCall(Frame& frame, Index index, const Expr& call) {
     // The receiver of a method call is kept for the methods that fill containers.
@@ -2072,9 +2124,10 @@ class Project {
     } else {
       callees = eval(frame, call.object);
     }
-    std::vector<Values> args;
+    ArgumentLists lists(*this);
+    std::vector<Values>& args = lists.args;
     for (Index a : call.items) args.push_back(eval(frame, a));
-    std::vector<Values> keywordValues;
+    std::vector<Values>& keywordValues = lists.keywords;
     for (const auto& [name, value] : call.keywords) keywordValues.push_back(eval(frame, value));
     if (!receivers.empty()) containerMethod(receivers, calleeExpr->name, call, args, keywordValues);
     for (const Values& a : args) referenceStored(frame, a, call.line, call.column);
@@ -2363,7 +2416,7 @@ class Project {
   void emitCall(Frame& frame, const Expr& site, std::int32_t target, Via via, bool dynamic) {
     const Def& d = defs_[static_cast<std::size_t>(target)];
     if (d.kind == ScopeKind::kLambda || d.kind == ScopeKind::kModule) return;
-    emitEdge(frame, frame.sourceKey, d.id, EdgeKind::kCalls, site.line, site.column, viaName(via),
+    emitEdge(frame, *frame.sourceKey, d.id, EdgeKind::kCalls, site.line, site.column, viaName(via),
              dynamic);
   }
 
@@ -2384,7 +2437,7 @@ class Project {
   }
 
   void emitExternalCall(Frame& frame, const Expr& call, std::int32_t name, Via via) {
-    emitExternalEdge(frame, frame.sourceKey, name, EdgeKind::kCalls, call.line, call.column,
+    emitExternalEdge(frame, *frame.sourceKey, name, EdgeKind::kCalls, call.line, call.column,
                      viaName(via));
   }
 
@@ -2487,8 +2540,11 @@ class Project {
   // Per name expression across the project: its Env::Hash, and whether it is dotted.
   std::vector<std::uint32_t> nameHash_;
   std::vector<char> nameDotted_;
-  std::unordered_map<std::string, std::int32_t> builtinIds_;  // see builtinId
-  std::deque<std::string> interned_;     // a deque: a name stays put while others are interned
+  base::StringMap<std::int32_t> builtinIds_;  // see builtinId
+  std::deque<std::string> interned_;          // a deque: a name stays put while others are interned
+  std::string joined_;                        // see internMember
+  std::vector<std::vector<Values>> argPool_;  // see ArgumentLists
+  std::vector<int> moduleFileOf_;        // per interned name: see moduleFile (-2 not yet asked)
   base::StringMap<Values> returnsMemo_;  // see returnsOf
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
   // Per function: the parameters some call leaves to their defaults.
