@@ -1414,7 +1414,7 @@ class Project {
   }
   // With the name's Env::Hash, computed beforehand.
   Values lookupName(Frame& frame, const std::string& name, std::uint32_t hash) {
-    if (!frame.globals.count(name)) {
+    if (frame.globals.empty() || !frame.globals.count(name)) {
       if (auto it = frame.env.find(name, hash); it != frame.env.end()) return it->second;
       for (Frame* f = frame.enclosing; f != nullptr; f = f->enclosing) {
         if (auto it = f->env.find(name, hash); it != f->env.end()) return it->second;
@@ -2202,7 +2202,7 @@ class Project {
                      name == "builtins.property") {
             if (!args.empty()) addValues(result, args[0]);
           } else if (name.compare(0, 9, "builtins.") == 0) {
-            addValues(result, builtinResult(frame, index, call, name, receivers, args));
+            addValues(result, builtinResult(frame, index, call, c.a, receivers, args));
           }
           break;
         }
@@ -2214,12 +2214,72 @@ class Project {
     return result;
   }
 
+  // What builtinResult makes of a "builtins.*" name, told apart once per interned name.
+  enum class Builtin : std::uint8_t {
+    kUnknown,  // not classified yet
+    kOther,    // nothing builtinResult knows
+    kList,     // list, sorted
+    kTuple,
+    kSet,       // set, frozenset
+    kIterator,  // reversed, iter
+    kMap,
+    kType,
+    kNext,
+    kEnumerate,
+    kZip,
+    kFilter,
+    kListPop,
+    kListGet,
+    kListOther,  // another list method
+    kDictGet,    // from here on: dictionary methods
+    kDictPop,
+    kDictKeys,
+    kDictValues,
+    kDictItems,
+    kDictOther,
+  };
+  Builtin builtinOf(std::int32_t name) {
+    auto i = static_cast<std::size_t>(name);
+    if (i >= builtinKinds_.size()) builtinKinds_.resize(interned_.size(), Builtin::kUnknown);
+    Builtin& kind = builtinKinds_[i];
+    if (kind != Builtin::kUnknown) return kind;
+    std::string_view fn = std::string_view(interned_[i]).substr(9);  // after "builtins."
+    static const std::pair<std::string_view, Builtin> kNames[] = {
+        {"list", Builtin::kList},
+        {"sorted", Builtin::kList},
+        {"tuple", Builtin::kTuple},
+        {"set", Builtin::kSet},
+        {"frozenset", Builtin::kSet},
+        {"reversed", Builtin::kIterator},
+        {"iter", Builtin::kIterator},
+        {"map", Builtin::kMap},
+        {"type", Builtin::kType},
+        {"next", Builtin::kNext},
+        {"enumerate", Builtin::kEnumerate},
+        {"zip", Builtin::kZip},
+        {"filter", Builtin::kFilter},
+        {"list.pop", Builtin::kListPop},
+        {"list.get", Builtin::kListGet},
+        {"dict.get", Builtin::kDictGet},
+        {"dict.pop", Builtin::kDictPop},
+        {"dict.keys", Builtin::kDictKeys},
+        {"dict.values", Builtin::kDictValues},
+        {"dict.items", Builtin::kDictItems}};
+    kind = Builtin::kOther;
+    for (const auto& [text, k] : kNames) {
+      if (fn == text) kind = k;
+    }
+    if (kind == Builtin::kOther && fn.compare(0, 5, "dict.") == 0) kind = Builtin::kDictOther;
+    if (kind == Builtin::kOther && fn.compare(0, 5, "list.") == 0) kind = Builtin::kListOther;
+    return kind;
+  }
+
   // What a builtin gives back that holds the project's values: a new list, tuple or set of an
   // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
   // returns, over what filter keeps or over the tuples of enumerate and zip, and what a
   // dictionary's or list's methods read from it (d.get(k), d.pop(k), xs.pop(), d.keys(),
   // d.values(), d.items()); next(it) an element.
-  Values builtinResult(Frame& frame, Index index, const Expr& call, std::string_view name,
+  Values builtinResult(Frame& frame, Index index, const Expr& call, std::int32_t name,
                        const Values& receivers, const std::vector<Values>& args) {
     std::int32_t id = exprId(frame.file, index);
     auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
@@ -2228,18 +2288,18 @@ class Project {
       containers_[at] = std::move(c);
       return {{VK::kContainer, Via::kInferred, at, kind}};
     };
-    const std::string fn(name.substr(9));
-    if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
-        fn == "reversed" || fn == "iter") {
+    const Builtin fn = builtinOf(name);
+    if (fn == Builtin::kList || fn == Builtin::kTuple || fn == Builtin::kSet ||
+        fn == Builtin::kIterator) {
       Values elements;
       if (!args.empty()) elements = silentElements(frame, call.items[0], args[0]);
-      std::int32_t kind = fn == "tuple"                      ? kTupleKind
-                          : fn == "set" || fn == "frozenset" ? kSetKind
-                          : fn == "reversed" || fn == "iter" ? kGeneratorKind
-                                                             : kListKind;
+      std::int32_t kind = fn == Builtin::kTuple      ? kTupleKind
+                          : fn == Builtin::kSet      ? kSetKind
+                          : fn == Builtin::kIterator ? kGeneratorKind
+                                                     : kListKind;
       return fresh(id, std::move(elements), kind);
     }
-    if (fn == "map" && !args.empty()) {
+    if (fn == Builtin::kMap && !args.empty()) {
       Values returned;
       for (const Value& f : args[0]) {
         if (f.kind == VK::kFunction) addValues(returned, returnsOf(f.a));
@@ -2248,29 +2308,31 @@ class Project {
       }
       return fresh(id, std::move(returned), kGeneratorKind);
     }
-    if (fn == "type" && args.size() == 1) {
+    if (fn == Builtin::kType && args.size() == 1) {
       Values classes;  // type(x): the class of an instance of the project
       for (const Value& v : args[0]) {
         if (v.kind == VK::kInstance) addValue(classes, {VK::kClass, Via::kInferred, v.a});
       }
       return classes;
     }
-    if (fn == "next" && !args.empty()) {
+    if (fn == Builtin::kNext && !args.empty()) {
       Values elements = silentElements(frame, call.items[0], args[0]);
       if (args.size() >= 2) addValues(elements, args[1]);  // the default
       return withVia(elements, Via::kInferred);
     }
+    if (fn == Builtin::kOther) return {};
     bool starred = false;
     for (Index a : call.items) {
       const Expr* x = exprAt(frame.file, a);
       starred = starred || (x != nullptr && x->kind == ExprKind::kStarred);
     }
-    if ((fn == "enumerate" || fn == "zip") && !args.empty() && args.size() <= 16 && !starred) {
+    const bool zip = fn == Builtin::kZip;
+    if ((fn == Builtin::kEnumerate || zip) && !args.empty() && args.size() <= 16 && !starred) {
       // Tuples: (index, element) for enumerate, one element of each iterable for zip.
       std::int32_t tuple = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
       Container c;
-      if (fn == "enumerate") c.slots.emplace_back(indexKey(0), Values{});
-      for (std::size_t i = 0; i < (fn == "zip" ? args.size() : 1); ++i) {
+      if (!zip) c.slots.emplace_back(indexKey(0), Values{});
+      for (std::size_t i = 0; i < (zip ? args.size() : 1); ++i) {
         Values elements = withVia(silentElements(frame, call.items[i], args[i]), Via::kInferred);
         c.slots.emplace_back(indexKey(c.slots.size()), std::move(elements));
       }
@@ -2278,13 +2340,13 @@ class Project {
       containers_[tuple] = std::move(c);
       return fresh(id, {{VK::kContainer, Via::kInferred, tuple, kTupleKind}}, kGeneratorKind);
     }
-    if (fn == "filter" && args.size() >= 2) {
+    if (fn == Builtin::kFilter && args.size() >= 2) {
       return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);
     }
-    bool dictMethod = fn.compare(0, 5, "dict.") == 0;
-    bool listMethod = fn.compare(0, 5, "list.") == 0;
+    bool dictMethod = fn >= Builtin::kDictGet;
+    bool listMethod =
+        fn == Builtin::kListPop || fn == Builtin::kListGet || fn == Builtin::kListOther;
     if (!dictMethod && !listMethod) return {};
-    const std::string method = fn.substr(5);
     Values held;  // everything the receivers hold
     Values read;  // what they hold under the key passed
     Values keys;  // a dictionary's constant keys
@@ -2294,16 +2356,16 @@ class Project {
       if (dictMethod) addValues(keys, dictKeys(r.a));
       addValues(read, readContainer(r.a, args.empty() ? nullptr : &args[0]));
     }
-    if (method == "get" || (method == "pop" && dictMethod)) {
+    if (fn == Builtin::kDictGet || fn == Builtin::kDictPop || fn == Builtin::kListGet) {
       if (args.size() >= 2) addValues(read, args[1]);  // the default
       return withVia(read, Via::kInferred);
     }
-    if (method == "pop") return read;
+    if (fn == Builtin::kListPop) return read;
     if (!dictMethod) return {};
-    if (method == "keys") return fresh(id, std::move(keys), kGeneratorKind);
+    if (fn == Builtin::kDictKeys) return fresh(id, std::move(keys), kGeneratorKind);
     if (held.empty()) return {};
-    if (method == "values") return fresh(id, std::move(held), kGeneratorKind);
-    if (method == "items") {
+    if (fn == Builtin::kDictValues) return fresh(id, std::move(held), kGeneratorKind);
+    if (fn == Builtin::kDictItems) {
       // (key, value) pairs.
       std::int32_t pair = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
       Container c;
@@ -2544,6 +2606,7 @@ class Project {
   std::deque<std::string> interned_;          // a deque: a name stays put while others are interned
   std::string joined_;                        // see internMember
   std::vector<std::vector<Values>> argPool_;  // see ArgumentLists
+  std::vector<Builtin> builtinKinds_;         // per interned name: see builtinOf
   std::vector<int> moduleFileOf_;        // per interned name: see moduleFile (-2 not yet asked)
   base::StringMap<Values> returnsMemo_;  // see returnsOf
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
