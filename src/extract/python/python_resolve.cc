@@ -151,7 +151,130 @@ struct Container {
   std::int32_t length = -1;
 };
 
-using Env = base::StringMap<Values>;
+// A map from name ids (see Project::nameId) to values, with base::StringMap's behaviour: entries
+// in the order of insertion (an erase moves the last entry into the hole), an open-addressing
+// table of entry numbers beside them. A name is hashed once, when it is given its id; a lookup
+// compares integers, and a copy copies no string.
+template <typename V>
+class NameMap {
+ public:
+  struct Entry {
+    std::int32_t first;
+    V second;
+  };
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  Entry* begin() { return entries_.data(); }
+  Entry* end() { return entries_.data() + entries_.size(); }
+  const Entry* begin() const { return entries_.data(); }
+  const Entry* end() const { return entries_.data() + entries_.size(); }
+
+  Entry* find(std::int32_t key) {
+    std::int32_t at = lookup(key).entry;
+    return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
+  }
+  const Entry* find(std::int32_t key) const {
+    std::int32_t at = lookup(key).entry;
+    return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
+  }
+  std::size_t count(std::int32_t key) const { return find(key) == end() ? 0 : 1; }
+
+  V& operator[](std::int32_t key) {
+    Probe p = lookup(key);
+    if (p.entry >= 0) return entries_[static_cast<std::size_t>(p.entry)].second;
+    if ((entries_.size() + 1) * 4 > table_.size() * 3) {
+      grow();
+      p = lookup(key);
+    }
+    table_[p.slot] = {static_cast<std::int32_t>(entries_.size()), key};
+    if (entries_.empty()) entries_.reserve(4);
+    entries_.push_back(Entry{key, V{}});
+    return entries_.back().second;
+  }
+
+  // As StringMap::MergeFrom: `merge(mine, theirs)` for each of other's entries, in its order.
+  template <typename Merge>
+  void MergeFrom(const NameMap& other, const Merge& merge) {
+    for (std::size_t i = 0; i < other.entries_.size(); ++i) {
+      const Entry& theirs = other.entries_[i];
+      if (i < entries_.size() && entries_[i].first == theirs.first) {
+        merge(entries_[i].second, theirs.second);
+      } else {
+        merge((*this)[theirs.first], theirs.second);
+      }
+    }
+  }
+
+  std::size_t erase(std::int32_t key) {
+    Probe p = lookup(key);
+    if (p.entry < 0) return 0;
+    removeSlot(p.slot);
+    auto last = static_cast<std::int32_t>(entries_.size() - 1);
+    if (p.entry != last) {
+      table_[lookup(entries_.back().first).slot].entry = p.entry;
+      entries_[static_cast<std::size_t>(p.entry)] = std::move(entries_.back());
+    }
+    entries_.pop_back();
+    return 1;
+  }
+
+ private:
+  struct Slot {
+    std::int32_t entry = -1;  // -1: empty
+    std::int32_t key = -1;
+  };
+  struct Probe {
+    std::size_t slot;
+    std::int32_t entry;
+  };
+
+  static std::size_t home(std::int32_t key) {
+    std::uint32_t h = static_cast<std::uint32_t>(key) * 0x9E3779B1u;
+    return h ^ (h >> 15);
+  }
+  std::size_t mask() const { return table_.size() - 1; }
+
+  Probe lookup(std::int32_t key) const {
+    if (table_.empty() || key < 0) return {0, -1};
+    for (std::size_t slot = home(key) & mask();; slot = (slot + 1) & mask()) {
+      const Slot& at = table_[slot];
+      if (at.entry < 0) return {slot, -1};
+      if (at.key == key) return {slot, at.entry};
+    }
+  }
+
+  void removeSlot(std::size_t slot) {
+    std::size_t hole = slot;
+    for (std::size_t next = (hole + 1) & mask();; next = (next + 1) & mask()) {
+      const Slot at = table_[next];
+      if (at.entry < 0) break;
+      std::size_t h = home(at.key) & mask();
+      bool stays = hole <= next ? (hole < h && h <= next) : (hole < h || h <= next);
+      if (!stays) {
+        table_[hole] = at;
+        hole = next;
+      }
+    }
+    table_[hole] = Slot{};
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(table_);
+    table_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+    for (const Slot& at : old) {
+      if (at.entry < 0) continue;
+      std::size_t slot = home(at.key) & mask();
+      while (table_[slot].entry >= 0) slot = (slot + 1) & mask();
+      table_[slot] = at;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> table_;
+};
+
+using Env = NameMap<Values>;
 using Actuals = std::vector<std::optional<Values>>;  // per parameter: what one call passes
 
 const std::unordered_set<std::string>& builtinNames() {
@@ -338,8 +461,8 @@ struct Frame {
   int file = 0;
   std::int32_t def = -1;
   Env env;
-  Frame* enclosing = nullptr;  // a function frame whose locals this one can see (closures)
-  std::unordered_set<std::string> globals;
+  Frame* enclosing = nullptr;         // a function frame whose locals this one can see (closures)
+  std::vector<std::int32_t> globals;  // names declared global or nonlocal
   Values returns;
   Values yields;
   const std::string* sourceKey = &kNoKey;  // the node the calls made here come from (stable)
@@ -360,17 +483,21 @@ class Project {
     }
     buildDefs();
     literalIds_.assign(static_cast<std::size_t>(totalExprs_), -1);
-    nameHash_.assign(static_cast<std::size_t>(totalExprs_), 0);
+    exprName_.assign(static_cast<std::size_t>(totalExprs_), -1);
     nameDotted_.assign(static_cast<std::size_t>(totalExprs_), 0);
     for (std::size_t f = 0; f < files.size(); ++f) {
       const std::vector<Expr>& exprs = files[f]->exprs;
       for (std::size_t e = 0; e < exprs.size(); ++e) {
-        if (exprs[e].kind != ExprKind::kName) continue;
+        if (exprs[e].kind != ExprKind::kName && exprs[e].kind != ExprKind::kAttribute) continue;
         auto id = static_cast<std::size_t>(exprId(static_cast<int>(f), static_cast<Index>(e)));
-        nameHash_[id] = Env::Hash(exprs[e].name);
-        nameDotted_[id] = exprs[e].name.find('.') != std::string::npos ? 1 : 0;
+        exprName_[id] = nameId(exprs[e].name);
+        if (exprs[e].kind == ExprKind::kName) {
+          nameDotted_[id] = exprs[e].name.find('.') != std::string::npos ? 1 : 0;
+        }
       }
     }
+    kNew_ = nameId("__new__");
+    kInit_ = nameId("__init__");
   }
 
   std::vector<FileResult> Run() {
@@ -408,6 +535,20 @@ class Project {
     interned_.emplace_back(s);
     return id;
   }
+  // The id of a name bound or looked up in a namespace (Env keys), given when first asked for.
+  std::int32_t nameId(std::string_view s) {
+    std::uint32_t hash = base::StringMap<std::int32_t>::Hash(s);
+    if (auto it = nameIds_.find(s, hash); it != nameIds_.end()) return it->second;
+    auto id = static_cast<std::int32_t>(nameText_.size());
+    nameIds_[s] = id;
+    nameText_.emplace_back(s);
+    return id;
+  }
+  // The id of the name expression or attribute `e` of file `f`.
+  std::int32_t nameOf(int f, Index e) const {
+    return exprName_[static_cast<std::size_t>(exprId(f, e))];
+  }
+
   // intern(owner + "." + member), joined in a buffer kept for it: a name met before costs no
   // allocation.
   std::int32_t internMember(std::string_view owner, std::string_view member) {
@@ -426,8 +567,19 @@ class Project {
   }
 
   // The interned "builtins.<name>" of a builtin name, else -1; interned when first asked for.
-  // `hash`: the name's Env::Hash.
-  std::int32_t builtinId(const std::string& name, std::uint32_t hash) {
+  // `id`: the name's id (nameId).
+  std::int32_t builtinId(const std::string& name, std::int32_t id) {
+    if (id >= 0) {
+      auto i = static_cast<std::size_t>(id);
+      if (i >= builtinByName_.size()) builtinByName_.resize(nameText_.size(), -3);
+      std::int32_t& known = builtinByName_[i];
+      if (known == -3) known = builtinByText(name);
+      return known;
+    }
+    return builtinByText(name);
+  }
+  std::int32_t builtinByText(const std::string& name) {
+    const std::uint32_t hash = base::StringMap<std::int32_t>::Hash(name);
     auto it = builtinIds_.find(name, hash);
     if (it == builtinIds_.end()) {
       builtinIds_[name] = builtinNames().count(name) ? -2 : -1;
@@ -579,11 +731,15 @@ class Project {
 
   // The attribute `name` of module `module` (interned dotted name).
   Values moduleAttribute(std::int32_t module, const std::string& name) {
+    return moduleAttribute(module, name, nameId(name));
+  }
+  // With the name's id (nameId).
+  Values moduleAttribute(std::int32_t module, const std::string& name, std::int32_t id) {
     Values out;
     int f = moduleFile(module);
     if (f >= 0) {
       if (const Env* ns = moduleNamespace(f)) {
-        auto it = ns->find(name);
+        auto it = ns->find(id);
         if (it != ns->end()) return withVia(it->second, Via::kImport);
       }
     }
@@ -637,11 +793,11 @@ class Project {
       const std::string& module = s.module;
       importEdge(frame, module, s.line);
       if (!s.alias.empty()) {
-        bind(frame, s.alias, moduleValue(module));
+        bind(frame, nameId(s.alias), moduleValue(module));
         return;
       }
       std::string top = module.substr(0, module.find('.'));
-      bind(frame, top, moduleValue(top));
+      bind(frame, nameId(top), moduleValue(top));
       return;
     }
     std::string base = s.level > 0 ? relativeBase(frame.file, s.level) : "";
@@ -664,18 +820,20 @@ class Project {
       if (file(f).hasAll) {
         names = file(f).all;
       } else {
-        for (const auto& [name, values] : *ns) {
+        for (const auto& [id, values] : *ns) {
+          const std::string& name = nameText_[static_cast<std::size_t>(id)];
           if (!name.empty() && name[0] != '_') names.push_back(name);
         }
         std::sort(names.begin(), names.end());
       }
       Env copy;
       for (const std::string& n : names) {
-        auto it = ns->find(n);
+        std::int32_t id = nameId(n);
+        auto it = ns->find(id);
         if (it != ns->end()) {
-          copy[n] = withVia(it->second, Via::kImport);
+          copy[id] = withVia(it->second, Via::kImport);
         } else {
-          copy[n] = moduleAttribute(intern(full), n);
+          copy[id] = moduleAttribute(intern(full), n, id);
         }
       }
       for (auto& [n, v] : copy) bind(frame, n, std::move(v));
@@ -684,12 +842,12 @@ class Project {
     std::string bound = s.alias.empty() ? s.name : s.alias;
     if (!project) {
       std::string path = full.empty() ? s.name : full + "." + s.name;
-      bind(frame, bound, {{VK::kExternal, Via::kImport, intern(path)}});
+      bind(frame, nameId(bound), {{VK::kExternal, Via::kImport, intern(path)}});
       return;
     }
     std::string sub = full.empty() ? s.name : full + "." + s.name;
     importEdge(frame, modules_.byName.count(sub) ? sub : full, s.line);
-    bind(frame, bound, moduleAttribute(intern(full), s.name));
+    bind(frame, nameId(bound), moduleAttribute(intern(full), s.name));
   }
 
   Values moduleValue(const std::string& name) {
@@ -758,20 +916,19 @@ class Project {
     return again.mro;
   }
 
-  // Looks `name` up along the MRO of `cls`, starting after `after` (or at cls itself).
-  // Returns the values and the class that holds them.
-  std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, const std::string& name,
+  // Looks the name with id `name` up along the MRO of `cls`, starting after `after` (or at cls
+  // itself). Returns the values and the class that holds them.
+  std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, std::int32_t name,
                                               std::int32_t after = -1) {
     const std::vector<std::int32_t>& order = mro(cls);  // the loop computes no MRO
     bool started = after < 0;
-    const std::uint32_t hash = Env::Hash(name);
     for (std::int32_t c : order) {
       if (!started) {
         started = c == after;
         continue;
       }
       ClassInfo& info = classInfo(c);
-      auto it = info.ns.find(name, hash);
+      auto it = info.ns.find(name);
       if (it != info.ns.end() && !it->second.empty()) return {it->second, c};
     }
     return {{}, -1};
@@ -787,12 +944,17 @@ class Project {
   // Attribute `name` of an instance (or class, or super() object) whose class is `cls`.
   Values memberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
                   std::int32_t after = -1) {
-    Values out = projectMemberOf(cls, name, instance, via, after);
+    return memberOfId(cls, name, nameId(name), instance, via, after);
+  }
+  // With the name's id (nameId).
+  Values memberOfId(std::int32_t cls, const std::string& name, std::int32_t id, bool instance,
+                    Via via, std::int32_t after = -1) {
+    Values out = projectMemberOf(cls, id, instance, via, after);
     if (out.empty() && via == Via::kSelf && after < 0 && subclassesDone_ && hierarchyKnown(cls)) {
       // self.x in a method of a class none of whose classes has x: self is an instance of a
       // subclass that has it (a hook or an attribute the subclasses provide).
       for (std::int32_t sub : subclassesOf(cls)) {
-        addValues(out, projectMemberOf(sub, name, instance, via, -1));
+        addValues(out, projectMemberOf(sub, id, instance, via, -1));
       }
     }
     if (out.empty()) {
@@ -809,7 +971,7 @@ class Project {
 
   // What the project's classes give `name` on `cls` (from `after` on in its MRO): the class
   // namespaces, then what methods stored on self when those hold no more than constants.
-  Values projectMemberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
+  Values projectMemberOf(std::int32_t cls, std::int32_t name, bool instance, Via via,
                          std::int32_t after) {
     Values out;
     auto [found, owner] = lookupClass(cls, name, after);
@@ -831,9 +993,8 @@ class Project {
       }
     }
     if (instance && (out.empty() || allConstant(out))) {
-      const std::uint32_t hash = Env::Hash(name);
       for (std::int32_t c : mro(cls)) {
-        auto it = classInfo(c).instanceAttrs.find(name, hash);
+        auto it = classInfo(c).instanceAttrs.find(name);
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
@@ -1314,7 +1475,7 @@ class Project {
           addValues(vs, withVia(pv->second[i], Via::kArgument));
         }
       }
-      frame.env[p.name] = std::move(vs);
+      frame.env[nameId(p.name)] = std::move(vs);
     }
   }
 
@@ -1410,46 +1571,47 @@ class Project {
   // ---- names ----
 
   Values lookupName(Frame& frame, const std::string& name) {
-    return lookupName(frame, name, Env::Hash(name));
+    return lookupName(frame, name, nameId(name));
   }
-  // With the name's Env::Hash, computed beforehand.
-  Values lookupName(Frame& frame, const std::string& name, std::uint32_t hash) {
-    if (frame.globals.empty() || !frame.globals.count(name)) {
-      if (auto it = frame.env.find(name, hash); it != frame.env.end()) return it->second;
+  // With the name's id (nameId).
+  Values lookupName(Frame& frame, const std::string& name, std::int32_t id) {
+    if (frame.globals.empty() ||
+        std::find(frame.globals.begin(), frame.globals.end(), id) == frame.globals.end()) {
+      if (auto it = frame.env.find(id); it != frame.env.end()) return it->second;
       for (Frame* f = frame.enclosing; f != nullptr; f = f->enclosing) {
-        if (auto it = f->env.find(name, hash); it != f->env.end()) return it->second;
+        if (auto it = f->env.find(id); it != f->env.end()) return it->second;
       }
     }
     if (!frame.isModule) {
       if (const Env* ns = moduleNamespace(frame.file)) {
-        if (auto it = ns->find(name, hash); it != ns->end()) return it->second;
+        if (auto it = ns->find(id); it != ns->end()) return it->second;
       }
     }
-    if (std::int32_t builtin = builtinId(name, hash); builtin >= 0) {
+    if (std::int32_t builtin = builtinId(name, id); builtin >= 0) {
       return {{VK::kExternal, Via::kDirect, builtin}};
     }
     return {};
   }
 
-  void bind(Frame& frame, const std::string& name, Values values) {
-    frame.env[name] = std::move(values);
-  }
+  void bind(Frame& frame, std::int32_t name, Values values) { frame.env[name] = std::move(values); }
 
   void bindTarget(Frame& frame, Index target, const Values& values, Index /*valueExpr*/) {
     const Expr* t = exprAt(frame.file, target);
     if (t == nullptr) return;
     switch (t->kind) {
       case ExprKind::kName:
-        bind(frame, t->name, withVia(values, Via::kInferred));
+        bind(frame, nameOf(frame.file, target), withVia(values, Via::kInferred));
         break;
       case ExprKind::kAttribute: {
         Values objects = silentEval(frame, t->object);
         for (const Value& o : objects) {
           if (o.kind == VK::kInstance && o.via == Via::kSelf &&
               (mode_ == Mode::kGather || mode_ == Mode::kNamespaces)) {
-            if (addValues(classInfo(o.a).instanceAttrs[t->name], values)) ++gathered_;
+            if (addValues(classInfo(o.a).instanceAttrs[nameOf(frame.file, target)], values)) {
+              ++gathered_;
+            }
           } else if (o.kind == VK::kClass && mode_ == Mode::kNamespaces) {
-            addValues(classInfo(o.a).ns[t->name], values);
+            addValues(classInfo(o.a).ns[nameOf(frame.file, target)], values);
           }
         }
         referenceStored(frame, values, t->line, t->column);
@@ -1682,10 +1844,15 @@ class Project {
         break;
       }
       case StmtKind::kGlobal:
-        for (const std::string& n : s.names) frame.globals.insert(n);
+        for (const std::string& n : s.names) {
+          std::int32_t id = nameId(n);
+          if (std::find(frame.globals.begin(), frame.globals.end(), id) == frame.globals.end()) {
+            frame.globals.push_back(id);
+          }
+        }
         break;
       case StmtKind::kDelete:
-        for (const std::string& n : s.names) frame.env[n] = {};
+        for (const std::string& n : s.names) frame.env[nameId(n)] = {};
         break;
     }
   }
@@ -1700,7 +1867,7 @@ class Project {
     } else if (t->kind == ExprKind::kStarred) {
       widenConstants(frame, t->object);
     } else if (t->kind == ExprKind::kName) {
-      auto it = frame.env.find(t->name);
+      auto it = frame.env.find(nameOf(frame.file, target));
       if (it == frame.env.end()) return;
       Values widened;
       for (const Value& v : it->second) {
@@ -1858,7 +2025,7 @@ class Project {
       if (!replaced.empty()) value = std::move(replaced);
     }
     if (d.isAccessor) return;  // @x.setter keeps the getter under the name
-    bind(frame, sc.name, std::move(value));
+    bind(frame, nameId(sc.name), std::move(value));
   }
 
   // The frame whose locals a scope defined in `frame` sees: class bodies are skipped, as in
@@ -1891,28 +2058,32 @@ class Project {
   }
 
   Values attribute(const Values& objects, const std::string& name) {
+    return attribute(objects, name, nameId(name));
+  }
+  // With the name's id (nameId).
+  Values attribute(const Values& objects, const std::string& name, std::int32_t id) {
     Values out;
     for (const Value& o : objects) {
       switch (o.kind) {
         case VK::kModule:
-          addValues(out, moduleAttribute(o.a, name));
+          addValues(out, moduleAttribute(o.a, name, id));
           break;
         case VK::kExternal:
           addValue(out, {VK::kExternal, o.via,
                          internMember(interned_[static_cast<std::size_t>(o.a)], name)});
           break;
         case VK::kClass:
-          addValues(out, memberOf(o.a, name, false, o.via));
+          addValues(out, memberOfId(o.a, name, id, false, o.via));
           break;
         case VK::kInstance:
           if (name == "__class__") {
             addValue(out, {VK::kClass, o.via, o.a});
           } else {
-            addValues(out, memberOf(o.a, name, true, o.via));
+            addValues(out, memberOfId(o.a, name, id, true, o.via));
           }
           break;
         case VK::kSuper:
-          addValues(out, memberOf(o.a, name, o.b == 1, Via::kSuper, o.a));
+          addValues(out, memberOfId(o.a, name, id, o.b == 1, Via::kSuper, o.a));
           break;
         case VK::kConst:
           // Methods of str: "".join, "a b".split
@@ -1943,10 +2114,10 @@ class Project {
       case ExprKind::kName: {
         auto id = static_cast<std::size_t>(exprId(frame.file, e));
         if (nameDotted_[id] != 0) return dottedName(frame, x->name);
-        return lookupName(frame, x->name, nameHash_[id]);
+        return lookupName(frame, x->name, exprName_[id]);
       }
       case ExprKind::kAttribute:
-        return attribute(eval(frame, x->object), x->name);
+        return attribute(eval(frame, x->object), x->name, nameOf(frame.file, e));
       case ExprKind::kCall:
         return evalCall(frame, e, *x);
       case ExprKind::kSubscript: {
@@ -2025,16 +2196,16 @@ class Project {
         return {{VK::kFunction, Via::kDirect, def}};
       }
       case ExprKind::kComprehension: {
-        std::vector<std::pair<std::string, std::optional<Values>>> saved;
+        std::vector<std::pair<std::int32_t, std::optional<Values>>> saved;
         for (const auto& [target, iterable] : x->loops) {
           Values it = eval(frame, iterable);
           Values elements = elementsOf(frame, iterable, it);
           const Expr* t = exprAt(frame.file, target);
           if (t != nullptr && t->kind == ExprKind::kName) {
-            auto old = frame.env.find(t->name);
-            saved.emplace_back(t->name, old == frame.env.end()
-                                            ? std::nullopt
-                                            : std::optional<Values>(old->second));
+            std::int32_t name = nameOf(frame.file, target);
+            auto old = frame.env.find(name);
+            saved.emplace_back(
+                name, old == frame.env.end() ? std::nullopt : std::optional<Values>(old->second));
           }
           bindTarget(frame, target, elements, kNone);
         }
@@ -2070,7 +2241,7 @@ class Project {
 
   void constructorCalls(Frame& frame, const Expr& site, std::int32_t cls, Via via) {
     bool any = false;
-    for (const char* name : {"__new__", "__init__"}) {
+    for (std::int32_t name : {kNew_, kInit_}) {
       auto [found, owner] = lookupClass(cls, name);
       for (const Value& f : found) {
         if (f.kind != VK::kFunction) continue;
@@ -2120,7 +2291,7 @@ class Project {
     Values callees;
     if (calleeExpr != nullptr && calleeExpr->kind == ExprKind::kAttribute) {
       receivers = eval(frame, calleeExpr->object);
-      callees = attribute(receivers, calleeExpr->name);
+      callees = attribute(receivers, calleeExpr->name, nameOf(frame.file, call.object));
     } else {
       callees = eval(frame, call.object);
     }
@@ -2157,7 +2328,7 @@ class Project {
         case VK::kClass: {
           resolved = true;
           constructorCalls(frame, call, c.a, c.via);
-          auto [init, owner] = lookupClass(c.a, "__init__");
+          auto [init, owner] = lookupClass(c.a, kInit_);
           for (const Value& f : init) {
             if (f.kind == VK::kFunction) recordArguments(frame, f.a, call, 1, args, keywordValues);
           }
@@ -2599,10 +2770,15 @@ class Project {
   std::unordered_map<std::int32_t, ClassInfo> otherClasses_;  // ids past the table (none known)
   base::StringMap<std::int32_t> internIds_;
   std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
-  // Per name expression across the project: its Env::Hash, and whether it is dotted.
-  std::vector<std::uint32_t> nameHash_;
+  // Per name or attribute expression across the project: the name's id (see nameId); per name
+  // expression, whether it is dotted.
+  std::vector<std::int32_t> exprName_;
+  base::StringMap<std::int32_t> nameIds_;  // see nameId
+  std::deque<std::string> nameText_;       // by name id
+  std::int32_t kNew_ = -1, kInit_ = -1;    // the ids of "__new__" and "__init__"
   std::vector<char> nameDotted_;
   base::StringMap<std::int32_t> builtinIds_;  // see builtinId
+  std::vector<std::int32_t> builtinByName_;   // per name id: see builtinId (-3 not yet asked)
   std::deque<std::string> interned_;          // a deque: a name stays put while others are interned
   std::string joined_;                        // see internMember
   std::vector<std::vector<Values>> argPool_;  // see ArgumentLists
