@@ -121,16 +121,17 @@ constexpr std::size_t kMaxValues = 16;
 
 // Both return whether `vs` grew.
 bool addValue(Values& vs, const Value& v) {
+  if (vs.size() >= kMaxValues) return false;  // full: whether it holds v or not, nothing to add
   for (const Value& x : vs) {
     if (x.same(v)) return false;
   }
-  if (vs.size() >= kMaxValues) return false;
   vs.push_back(v);
   return true;
 }
 bool addValues(Values& vs, const Values& more) {
   // Values mostly meet copies of themselves (the arms of a branch join what both inherited):
   // the leading values both hold at the same places are in `vs` already.
+  if (vs.size() >= kMaxValues) return false;
   std::size_t i = 0;
   const std::size_t common = std::min(vs.size(), more.size());
   while (i < common && vs[i].same(more[i])) ++i;
@@ -438,6 +439,8 @@ struct Def {
   std::int32_t parent = -1;    // the enclosing scope's def
   std::int32_t classDef = -1;  // a method's class
   bool isStatic = false, isClassMethod = false, isProperty = false, isAccessor = false;
+  std::int32_t name = -1;            // the id of the name it binds (Project::nameId)
+  std::vector<std::int32_t> params;  // the ids of its parameters' names
 };
 
 struct ClassInfo {
@@ -642,6 +645,8 @@ class Project {
             d.isAccessor = true;
           }
         }
+        d.name = nameId(sc.name);
+        for (const Param& p : sc.params) d.params.push_back(nameId(p.name));
         defs_.push_back(std::move(d));
       }
       for (std::size_t s = 0; s < pf.scopes.size(); ++s) {
@@ -1475,7 +1480,7 @@ class Project {
           addValues(vs, withVia(pv->second[i], Via::kArgument));
         }
       }
-      frame.env[nameId(p.name)] = std::move(vs);
+      frame.env[d.params[i]] = std::move(vs);
     }
   }
 
@@ -2025,7 +2030,7 @@ class Project {
       if (!replaced.empty()) value = std::move(replaced);
     }
     if (d.isAccessor) return;  // @x.setter keeps the getter under the name
-    bind(frame, nameId(sc.name), std::move(value));
+    bind(frame, d.name, std::move(value));
   }
 
   // The frame whose locals a scope defined in `frame` sees: class bodies are skipped, as in
