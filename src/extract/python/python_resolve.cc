@@ -121,16 +121,22 @@ constexpr std::size_t kMaxValues = 16;
 
 // Both return whether `vs` grew.
 bool addValue(Values& vs, const Value& v) {
+  if (vs.size() >= kMaxValues) return false;  // full: whether it holds v or not, nothing to add
   for (const Value& x : vs) {
     if (x.same(v)) return false;
   }
-  if (vs.size() >= kMaxValues) return false;
   vs.push_back(v);
   return true;
 }
 bool addValues(Values& vs, const Values& more) {
+  // Values mostly meet copies of themselves (the arms of a branch join what both inherited):
+  // the leading values both hold at the same places are in `vs` already.
+  if (vs.size() >= kMaxValues) return false;
+  std::size_t i = 0;
+  const std::size_t common = std::min(vs.size(), more.size());
+  while (i < common && vs[i].same(more[i])) ++i;
   bool grew = false;
-  for (const Value& v : more) grew = addValue(vs, v) || grew;
+  for (; i < more.size(); ++i) grew = addValue(vs, more[i]) || grew;
   return grew;
 }
 Values withVia(Values vs, Via via) {
@@ -146,7 +152,130 @@ struct Container {
   std::int32_t length = -1;
 };
 
-using Env = base::StringMap<Values>;
+// A map from name ids (see Project::nameId) to values, with base::StringMap's behaviour: entries
+// in the order of insertion (an erase moves the last entry into the hole), an open-addressing
+// table of entry numbers beside them. A name is hashed once, when it is given its id; a lookup
+// compares integers, and a copy copies no string.
+template <typename V>
+class NameMap {
+ public:
+  struct Entry {
+    std::int32_t first;
+    V second;
+  };
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  Entry* begin() { return entries_.data(); }
+  Entry* end() { return entries_.data() + entries_.size(); }
+  const Entry* begin() const { return entries_.data(); }
+  const Entry* end() const { return entries_.data() + entries_.size(); }
+
+  Entry* find(std::int32_t key) {
+    std::int32_t at = lookup(key).entry;
+    return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
+  }
+  const Entry* find(std::int32_t key) const {
+    std::int32_t at = lookup(key).entry;
+    return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
+  }
+  std::size_t count(std::int32_t key) const { return find(key) == end() ? 0 : 1; }
+
+  V& operator[](std::int32_t key) {
+    Probe p = lookup(key);
+    if (p.entry >= 0) return entries_[static_cast<std::size_t>(p.entry)].second;
+    if ((entries_.size() + 1) * 4 > table_.size() * 3) {
+      grow();
+      p = lookup(key);
+    }
+    table_[p.slot] = {static_cast<std::int32_t>(entries_.size()), key};
+    if (entries_.empty()) entries_.reserve(4);
+    entries_.push_back(Entry{key, V{}});
+    return entries_.back().second;
+  }
+
+  // As StringMap::MergeFrom: `merge(mine, theirs)` for each of other's entries, in its order.
+  template <typename Merge>
+  void MergeFrom(const NameMap& other, const Merge& merge) {
+    for (std::size_t i = 0; i < other.entries_.size(); ++i) {
+      const Entry& theirs = other.entries_[i];
+      if (i < entries_.size() && entries_[i].first == theirs.first) {
+        merge(entries_[i].second, theirs.second);
+      } else {
+        merge((*this)[theirs.first], theirs.second);
+      }
+    }
+  }
+
+  std::size_t erase(std::int32_t key) {
+    Probe p = lookup(key);
+    if (p.entry < 0) return 0;
+    removeSlot(p.slot);
+    auto last = static_cast<std::int32_t>(entries_.size() - 1);
+    if (p.entry != last) {
+      table_[lookup(entries_.back().first).slot].entry = p.entry;
+      entries_[static_cast<std::size_t>(p.entry)] = std::move(entries_.back());
+    }
+    entries_.pop_back();
+    return 1;
+  }
+
+ private:
+  struct Slot {
+    std::int32_t entry = -1;  // -1: empty
+    std::int32_t key = -1;
+  };
+  struct Probe {
+    std::size_t slot;
+    std::int32_t entry;
+  };
+
+  static std::size_t home(std::int32_t key) {
+    std::uint32_t h = static_cast<std::uint32_t>(key) * 0x9E3779B1u;
+    return h ^ (h >> 15);
+  }
+  std::size_t mask() const { return table_.size() - 1; }
+
+  Probe lookup(std::int32_t key) const {
+    if (table_.empty() || key < 0) return {0, -1};
+    for (std::size_t slot = home(key) & mask();; slot = (slot + 1) & mask()) {
+      const Slot& at = table_[slot];
+      if (at.entry < 0) return {slot, -1};
+      if (at.key == key) return {slot, at.entry};
+    }
+  }
+
+  void removeSlot(std::size_t slot) {
+    std::size_t hole = slot;
+    for (std::size_t next = (hole + 1) & mask();; next = (next + 1) & mask()) {
+      const Slot at = table_[next];
+      if (at.entry < 0) break;
+      std::size_t h = home(at.key) & mask();
+      bool stays = hole <= next ? (hole < h && h <= next) : (hole < h || h <= next);
+      if (!stays) {
+        table_[hole] = at;
+        hole = next;
+      }
+    }
+    table_[hole] = Slot{};
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(table_);
+    table_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+    for (const Slot& at : old) {
+      if (at.entry < 0) continue;
+      std::size_t slot = home(at.key) & mask();
+      while (table_[slot].entry >= 0) slot = (slot + 1) & mask();
+      table_[slot] = at;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> table_;
+};
+
+using Env = NameMap<Values>;
 using Actuals = std::vector<std::optional<Values>>;  // per parameter: what one call passes
 
 const std::unordered_set<std::string>& builtinNames() {
@@ -310,6 +439,8 @@ struct Def {
   std::int32_t parent = -1;    // the enclosing scope's def
   std::int32_t classDef = -1;  // a method's class
   bool isStatic = false, isClassMethod = false, isProperty = false, isAccessor = false;
+  std::int32_t name = -1;            // the id of the name it binds (Project::nameId)
+  std::vector<std::int32_t> params;  // the ids of its parameters' names
 };
 
 struct ClassInfo {
@@ -327,15 +458,17 @@ struct ClassInfo {
 
 enum class Mode { kNamespaces, kGather, kEmit, kReturns };
 
+const std::string kNoKey;
+
 struct Frame {
   int file = 0;
   std::int32_t def = -1;
   Env env;
-  Frame* enclosing = nullptr;  // a function frame whose locals this one can see (closures)
-  std::unordered_set<std::string> globals;
+  Frame* enclosing = nullptr;         // a function frame whose locals this one can see (closures)
+  std::vector<std::int32_t> globals;  // names declared global or nonlocal
   Values returns;
   Values yields;
-  std::string sourceKey;  // the node the calls made here come from
+  const std::string* sourceKey = &kNoKey;  // the node the calls made here come from (stable)
   bool isModule = false;
 };
 
@@ -353,17 +486,21 @@ class Project {
     }
     buildDefs();
     literalIds_.assign(static_cast<std::size_t>(totalExprs_), -1);
-    nameHash_.assign(static_cast<std::size_t>(totalExprs_), 0);
+    exprName_.assign(static_cast<std::size_t>(totalExprs_), -1);
     nameDotted_.assign(static_cast<std::size_t>(totalExprs_), 0);
     for (std::size_t f = 0; f < files.size(); ++f) {
       const std::vector<Expr>& exprs = files[f]->exprs;
       for (std::size_t e = 0; e < exprs.size(); ++e) {
-        if (exprs[e].kind != ExprKind::kName) continue;
+        if (exprs[e].kind != ExprKind::kName && exprs[e].kind != ExprKind::kAttribute) continue;
         auto id = static_cast<std::size_t>(exprId(static_cast<int>(f), static_cast<Index>(e)));
-        nameHash_[id] = Env::Hash(exprs[e].name);
-        nameDotted_[id] = exprs[e].name.find('.') != std::string::npos ? 1 : 0;
+        exprName_[id] = nameId(exprs[e].name);
+        if (exprs[e].kind == ExprKind::kName) {
+          nameDotted_[id] = exprs[e].name.find('.') != std::string::npos ? 1 : 0;
+        }
       }
     }
+    kNew_ = nameId("__new__");
+    kInit_ = nameId("__init__");
   }
 
   std::vector<FileResult> Run() {
@@ -393,12 +530,35 @@ class Project {
  private:
   // ---- setup ----
 
-  std::int32_t intern(const std::string& s) {
-    if (auto it = internIds_.find(s); it != internIds_.end()) return it->second;
+  std::int32_t intern(std::string_view s) {
+    std::uint32_t hash = base::StringMap<std::int32_t>::Hash(s);
+    if (auto it = internIds_.find(s, hash); it != internIds_.end()) return it->second;
     auto id = static_cast<std::int32_t>(interned_.size());
     internIds_[s] = id;
-    interned_.push_back(s);
+    interned_.emplace_back(s);
     return id;
+  }
+  // The id of a name bound or looked up in a namespace (Env keys), given when first asked for.
+  std::int32_t nameId(std::string_view s) {
+    std::uint32_t hash = base::StringMap<std::int32_t>::Hash(s);
+    if (auto it = nameIds_.find(s, hash); it != nameIds_.end()) return it->second;
+    auto id = static_cast<std::int32_t>(nameText_.size());
+    nameIds_[s] = id;
+    nameText_.emplace_back(s);
+    return id;
+  }
+  // The id of the name expression or attribute `e` of file `f`.
+  std::int32_t nameOf(int f, Index e) const {
+    return exprName_[static_cast<std::size_t>(exprId(f, e))];
+  }
+
+  // intern(owner + "." + member), joined in a buffer kept for it: a name met before costs no
+  // allocation.
+  std::int32_t internMember(std::string_view owner, std::string_view member) {
+    joined_.assign(owner);
+    joined_ += '.';
+    joined_ += member;
+    return intern(joined_);
   }
 
   // The interned key of a number or string literal ("i:3", "s:text"), interned when the literal
@@ -410,12 +570,25 @@ class Project {
   }
 
   // The interned "builtins.<name>" of a builtin name, else -1; interned when first asked for.
-  std::int32_t builtinId(const std::string& name) {
-    auto it = builtinIds_.find(name);
-    if (it == builtinIds_.end()) {
-      it = builtinIds_.emplace(name, builtinNames().count(name) ? -2 : -1).first;
+  // `id`: the name's id (nameId).
+  std::int32_t builtinId(const std::string& name, std::int32_t id) {
+    if (id >= 0) {
+      auto i = static_cast<std::size_t>(id);
+      if (i >= builtinByName_.size()) builtinByName_.resize(nameText_.size(), -3);
+      std::int32_t& known = builtinByName_[i];
+      if (known == -3) known = builtinByText(name);
+      return known;
     }
-    if (it->second == -2) it->second = intern("builtins." + name);
+    return builtinByText(name);
+  }
+  std::int32_t builtinByText(const std::string& name) {
+    const std::uint32_t hash = base::StringMap<std::int32_t>::Hash(name);
+    auto it = builtinIds_.find(name, hash);
+    if (it == builtinIds_.end()) {
+      builtinIds_[name] = builtinNames().count(name) ? -2 : -1;
+      it = builtinIds_.find(name, hash);
+    }
+    if (it->second == -2) it->second = internMember("builtins", name);
     return it->second;
   }
 
@@ -472,6 +645,8 @@ class Project {
             d.isAccessor = true;
           }
         }
+        d.name = nameId(sc.name);
+        for (const Param& p : sc.params) d.params.push_back(nameId(p.name));
         defs_.push_back(std::move(d));
       }
       for (std::size_t s = 0; s < pf.scopes.size(); ++s) {
@@ -505,9 +680,16 @@ class Project {
 
   // ---- modules ----
 
-  int moduleFile(std::int32_t name) const {
-    auto it = modules_.byName.find(interned_[static_cast<std::size_t>(name)]);
-    return it == modules_.byName.end() ? -1 : it->second;
+  // The file of the module with interned dotted name `name`, else -1; remembered by name.
+  int moduleFile(std::int32_t name) {
+    auto i = static_cast<std::size_t>(name);
+    if (i >= moduleFileOf_.size()) moduleFileOf_.resize(interned_.size(), -2);
+    int& f = moduleFileOf_[i];
+    if (f == -2) {
+      auto it = modules_.byName.find(interned_[i]);
+      f = it == modules_.byName.end() ? -1 : it->second;
+    }
+    return f;
   }
   // True when `name` is a project module or a package holding some (a namespace package).
   bool isProjectModule(const std::string& name) const {
@@ -531,7 +713,7 @@ class Project {
     frame.file = f;
     frame.def = defOf(f, 0);
     frame.isModule = true;
-    frame.sourceKey = paths_[static_cast<std::size_t>(f)];
+    frame.sourceKey = &paths_[static_cast<std::size_t>(f)];
     st.live = &frame.env;
     runBlock(frame, file(f).scopes[0].body);
     ModuleState& done = moduleState_[static_cast<std::size_t>(f)];
@@ -548,17 +730,21 @@ class Project {
     frame.file = f;
     frame.def = defOf(f, 0);
     frame.isModule = true;
-    frame.sourceKey = paths_[static_cast<std::size_t>(f)];
+    frame.sourceKey = &paths_[static_cast<std::size_t>(f)];
     runBlock(frame, file(f).scopes[0].body);
   }
 
   // The attribute `name` of module `module` (interned dotted name).
   Values moduleAttribute(std::int32_t module, const std::string& name) {
+    return moduleAttribute(module, name, nameId(name));
+  }
+  // With the name's id (nameId).
+  Values moduleAttribute(std::int32_t module, const std::string& name, std::int32_t id) {
     Values out;
     int f = moduleFile(module);
     if (f >= 0) {
       if (const Env* ns = moduleNamespace(f)) {
-        auto it = ns->find(name);
+        auto it = ns->find(id);
         if (it != ns->end()) return withVia(it->second, Via::kImport);
       }
     }
@@ -580,7 +766,7 @@ class Project {
         moduleState_[static_cast<std::size_t>(f)].externalStars;
     if (stars.size() != 1) return {};
     return {
-        {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(stars[0])] + "." + name)}};
+        {VK::kExternal, via, internMember(interned_[static_cast<std::size_t>(stars[0])], name)}};
   }
 
   // The package a relative import of `level` dots starts from.
@@ -612,11 +798,11 @@ class Project {
       const std::string& module = s.module;
       importEdge(frame, module, s.line);
       if (!s.alias.empty()) {
-        bind(frame, s.alias, moduleValue(module));
+        bind(frame, nameId(s.alias), moduleValue(module));
         return;
       }
       std::string top = module.substr(0, module.find('.'));
-      bind(frame, top, moduleValue(top));
+      bind(frame, nameId(top), moduleValue(top));
       return;
     }
     std::string base = s.level > 0 ? relativeBase(frame.file, s.level) : "";
@@ -639,18 +825,20 @@ class Project {
       if (file(f).hasAll) {
         names = file(f).all;
       } else {
-        for (const auto& [name, values] : *ns) {
+        for (const auto& [id, values] : *ns) {
+          const std::string& name = nameText_[static_cast<std::size_t>(id)];
           if (!name.empty() && name[0] != '_') names.push_back(name);
         }
         std::sort(names.begin(), names.end());
       }
       Env copy;
       for (const std::string& n : names) {
-        auto it = ns->find(n);
+        std::int32_t id = nameId(n);
+        auto it = ns->find(id);
         if (it != ns->end()) {
-          copy[n] = withVia(it->second, Via::kImport);
+          copy[id] = withVia(it->second, Via::kImport);
         } else {
-          copy[n] = moduleAttribute(intern(full), n);
+          copy[id] = moduleAttribute(intern(full), n, id);
         }
       }
       for (auto& [n, v] : copy) bind(frame, n, std::move(v));
@@ -659,12 +847,12 @@ class Project {
     std::string bound = s.alias.empty() ? s.name : s.alias;
     if (!project) {
       std::string path = full.empty() ? s.name : full + "." + s.name;
-      bind(frame, bound, {{VK::kExternal, Via::kImport, intern(path)}});
+      bind(frame, nameId(bound), {{VK::kExternal, Via::kImport, intern(path)}});
       return;
     }
     std::string sub = full.empty() ? s.name : full + "." + s.name;
     importEdge(frame, modules_.byName.count(sub) ? sub : full, s.line);
-    bind(frame, bound, moduleAttribute(intern(full), s.name));
+    bind(frame, nameId(bound), moduleAttribute(intern(full), s.name));
   }
 
   Values moduleValue(const std::string& name) {
@@ -733,20 +921,19 @@ class Project {
     return again.mro;
   }
 
-  // Looks `name` up along the MRO of `cls`, starting after `after` (or at cls itself).
-  // Returns the values and the class that holds them.
-  std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, const std::string& name,
+  // Looks the name with id `name` up along the MRO of `cls`, starting after `after` (or at cls
+  // itself). Returns the values and the class that holds them.
+  std::pair<Values, std::int32_t> lookupClass(std::int32_t cls, std::int32_t name,
                                               std::int32_t after = -1) {
     const std::vector<std::int32_t>& order = mro(cls);  // the loop computes no MRO
     bool started = after < 0;
-    const std::uint32_t hash = Env::Hash(name);
     for (std::int32_t c : order) {
       if (!started) {
         started = c == after;
         continue;
       }
       ClassInfo& info = classInfo(c);
-      auto it = info.ns.find(name, hash);
+      auto it = info.ns.find(name);
       if (it != info.ns.end() && !it->second.empty()) return {it->second, c};
     }
     return {{}, -1};
@@ -762,12 +949,17 @@ class Project {
   // Attribute `name` of an instance (or class, or super() object) whose class is `cls`.
   Values memberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
                   std::int32_t after = -1) {
-    Values out = projectMemberOf(cls, name, instance, via, after);
+    return memberOfId(cls, name, nameId(name), instance, via, after);
+  }
+  // With the name's id (nameId).
+  Values memberOfId(std::int32_t cls, const std::string& name, std::int32_t id, bool instance,
+                    Via via, std::int32_t after = -1) {
+    Values out = projectMemberOf(cls, id, instance, via, after);
     if (out.empty() && via == Via::kSelf && after < 0 && subclassesDone_ && hierarchyKnown(cls)) {
       // self.x in a method of a class none of whose classes has x: self is an instance of a
       // subclass that has it (a hook or an attribute the subclasses provide).
       for (std::int32_t sub : subclassesOf(cls)) {
-        addValues(out, projectMemberOf(sub, name, instance, via, -1));
+        addValues(out, projectMemberOf(sub, id, instance, via, -1));
       }
     }
     if (out.empty()) {
@@ -776,7 +968,7 @@ class Project {
       std::int32_t base = soleExternalBase(cls);
       if (base >= 0) {
         out.push_back(
-            {VK::kExternal, via, intern(interned_[static_cast<std::size_t>(base)] + "." + name)});
+            {VK::kExternal, via, internMember(interned_[static_cast<std::size_t>(base)], name)});
       }
     }
     return out;
@@ -784,7 +976,7 @@ class Project {
 
   // What the project's classes give `name` on `cls` (from `after` on in its MRO): the class
   // namespaces, then what methods stored on self when those hold no more than constants.
-  Values projectMemberOf(std::int32_t cls, const std::string& name, bool instance, Via via,
+  Values projectMemberOf(std::int32_t cls, std::int32_t name, bool instance, Via via,
                          std::int32_t after) {
     Values out;
     auto [found, owner] = lookupClass(cls, name, after);
@@ -806,9 +998,8 @@ class Project {
       }
     }
     if (instance && (out.empty() || allConstant(out))) {
-      const std::uint32_t hash = Env::Hash(name);
       for (std::int32_t c : mro(cls)) {
-        auto it = classInfo(c).instanceAttrs.find(name, hash);
+        auto it = classInfo(c).instanceAttrs.find(name);
         if (it != classInfo(c).instanceAttrs.end()) addValues(out, withVia(it->second, via));
       }
     }
@@ -1108,30 +1299,32 @@ class Project {
     // The memo key: def, selfClass, then "*" without a context, else per parameter '-' when
     // the call leaves it, or its values (kind byte, a, b) and ';'. No kind byte is '-' or ';'.
     static_assert(static_cast<int>(VK::kExternalInstance) < '*', "kind bytes below the marks");
-    std::string key;
-    auto append = [&key](std::int32_t n) {
-      char bytes[sizeof n];
-      std::memcpy(bytes, &n, sizeof n);
-      key.append(bytes, sizeof n);
+    // Built in place (most keys fit the inline buffer): a memo lookup allocates nothing.
+    base::SmallVector<char, 120> bytes;
+    auto append = [&bytes](std::int32_t n) {
+      char b[sizeof n];
+      std::memcpy(b, &n, sizeof n);
+      for (char c : b) bytes.push_back(c);
     };
     append(def);
     append(selfClass);
     if (actuals == nullptr) {
-      key += '*';
+      bytes.push_back('*');
     } else {
       for (const std::optional<Values>& a : *actuals) {
         if (!a) {
-          key += '-';
+          bytes.push_back('-');
           continue;
         }
         for (const Value& v : *a) {
-          key += static_cast<char>(v.kind);
+          bytes.push_back(static_cast<char>(v.kind));
           append(v.a);
           append(v.b);
         }
-        key += ';';
+        bytes.push_back(';');
       }
     }
+    const std::string_view key(bytes.data(), bytes.size());
     if (auto it = returnsMemo_.find(key); it != returnsMemo_.end()) return it->second;
     if (returnsDepth_ > 40) return {};
     if (actuals != nullptr) --contextBudget_;
@@ -1142,7 +1335,7 @@ class Project {
     Frame frame;
     frame.file = d.file;
     frame.def = def;
-    frame.sourceKey = d.id;
+    frame.sourceKey = &d.id;
     bindParameters(frame, def, selfClass, actuals);
     const Scope& sc = scopeOf(def);
     Values out;
@@ -1287,7 +1480,7 @@ class Project {
           addValues(vs, withVia(pv->second[i], Via::kArgument));
         }
       }
-      frame.env[p.name] = std::move(vs);
+      frame.env[d.params[i]] = std::move(vs);
     }
   }
 
@@ -1383,46 +1576,47 @@ class Project {
   // ---- names ----
 
   Values lookupName(Frame& frame, const std::string& name) {
-    return lookupName(frame, name, Env::Hash(name));
+    return lookupName(frame, name, nameId(name));
   }
-  // With the name's Env::Hash, computed beforehand.
-  Values lookupName(Frame& frame, const std::string& name, std::uint32_t hash) {
-    if (!frame.globals.count(name)) {
-      if (auto it = frame.env.find(name, hash); it != frame.env.end()) return it->second;
+  // With the name's id (nameId).
+  Values lookupName(Frame& frame, const std::string& name, std::int32_t id) {
+    if (frame.globals.empty() ||
+        std::find(frame.globals.begin(), frame.globals.end(), id) == frame.globals.end()) {
+      if (auto it = frame.env.find(id); it != frame.env.end()) return it->second;
       for (Frame* f = frame.enclosing; f != nullptr; f = f->enclosing) {
-        if (auto it = f->env.find(name, hash); it != f->env.end()) return it->second;
+        if (auto it = f->env.find(id); it != f->env.end()) return it->second;
       }
     }
     if (!frame.isModule) {
       if (const Env* ns = moduleNamespace(frame.file)) {
-        if (auto it = ns->find(name, hash); it != ns->end()) return it->second;
+        if (auto it = ns->find(id); it != ns->end()) return it->second;
       }
     }
-    if (std::int32_t builtin = builtinId(name); builtin >= 0) {
+    if (std::int32_t builtin = builtinId(name, id); builtin >= 0) {
       return {{VK::kExternal, Via::kDirect, builtin}};
     }
     return {};
   }
 
-  void bind(Frame& frame, const std::string& name, Values values) {
-    frame.env[name] = std::move(values);
-  }
+  void bind(Frame& frame, std::int32_t name, Values values) { frame.env[name] = std::move(values); }
 
   void bindTarget(Frame& frame, Index target, const Values& values, Index /*valueExpr*/) {
     const Expr* t = exprAt(frame.file, target);
     if (t == nullptr) return;
     switch (t->kind) {
       case ExprKind::kName:
-        bind(frame, t->name, withVia(values, Via::kInferred));
+        bind(frame, nameOf(frame.file, target), withVia(values, Via::kInferred));
         break;
       case ExprKind::kAttribute: {
         Values objects = silentEval(frame, t->object);
         for (const Value& o : objects) {
           if (o.kind == VK::kInstance && o.via == Via::kSelf &&
               (mode_ == Mode::kGather || mode_ == Mode::kNamespaces)) {
-            if (addValues(classInfo(o.a).instanceAttrs[t->name], values)) ++gathered_;
+            if (addValues(classInfo(o.a).instanceAttrs[nameOf(frame.file, target)], values)) {
+              ++gathered_;
+            }
           } else if (o.kind == VK::kClass && mode_ == Mode::kNamespaces) {
-            addValues(classInfo(o.a).ns[t->name], values);
+            addValues(classInfo(o.a).ns[nameOf(frame.file, target)], values);
           }
         }
         referenceStored(frame, values, t->line, t->column);
@@ -1521,7 +1715,8 @@ class Project {
   }
 
   // Runs each block from `before` and leaves the frame with what any of them left.
-  void runArms(Frame& frame, const std::vector<const std::vector<Index>*>& arms) {
+  using Arms = base::SmallVector<const std::vector<Index>*, 8>;
+  void runArms(Frame& frame, const Arms& arms) {
     // The first arm starts from the frame as it is and the last one from `before` itself, so
     // an if with an else copies the bindings once.
     Env before = arms.size() > 1 ? frame.env : Env{};
@@ -1580,7 +1775,7 @@ class Project {
         break;
       case StmtKind::kIf: {
         eval(frame, s.value);
-        std::vector<const std::vector<Index>*> arms;
+        Arms arms;
         for (const auto& b : s.blocks) arms.push_back(&b);
         runArms(frame, arms);
         break;
@@ -1654,10 +1849,15 @@ class Project {
         break;
       }
       case StmtKind::kGlobal:
-        for (const std::string& n : s.names) frame.globals.insert(n);
+        for (const std::string& n : s.names) {
+          std::int32_t id = nameId(n);
+          if (std::find(frame.globals.begin(), frame.globals.end(), id) == frame.globals.end()) {
+            frame.globals.push_back(id);
+          }
+        }
         break;
       case StmtKind::kDelete:
-        for (const std::string& n : s.names) frame.env[n] = {};
+        for (const std::string& n : s.names) frame.env[nameId(n)] = {};
         break;
     }
   }
@@ -1672,7 +1872,7 @@ class Project {
     } else if (t->kind == ExprKind::kStarred) {
       widenConstants(frame, t->object);
     } else if (t->kind == ExprKind::kName) {
-      auto it = frame.env.find(t->name);
+      auto it = frame.env.find(nameOf(frame.file, target));
       if (it == frame.env.end()) return;
       Values widened;
       for (const Value& v : it->second) {
@@ -1777,7 +1977,7 @@ class Project {
       Frame body;
       body.file = frame.file;
       body.def = def;
-      body.sourceKey = d.id;
+      body.sourceKey = &d.id;
       body.enclosing = closureOf(frame);
       runBlock(body, sc.body);
       if (!classInfo(def).nsDone) {
@@ -1799,7 +1999,7 @@ class Project {
         Frame body;
         body.file = frame.file;
         body.def = def;
-        body.sourceKey = d.id;
+        body.sourceKey = &d.id;
         body.enclosing = closureOf(frame);
         bindParameters(body, def, -1);
         runBlock(body, sc.body);
@@ -1830,7 +2030,7 @@ class Project {
       if (!replaced.empty()) value = std::move(replaced);
     }
     if (d.isAccessor) return;  // @x.setter keeps the getter under the name
-    bind(frame, sc.name, std::move(value));
+    bind(frame, d.name, std::move(value));
   }
 
   // The frame whose locals a scope defined in `frame` sees: class bodies are skipped, as in
@@ -1863,44 +2063,47 @@ class Project {
   }
 
   Values attribute(const Values& objects, const std::string& name) {
+    return attribute(objects, name, nameId(name));
+  }
+  // With the name's id (nameId).
+  Values attribute(const Values& objects, const std::string& name, std::int32_t id) {
     Values out;
     for (const Value& o : objects) {
       switch (o.kind) {
         case VK::kModule:
-          addValues(out, moduleAttribute(o.a, name));
+          addValues(out, moduleAttribute(o.a, name, id));
           break;
         case VK::kExternal:
           addValue(out, {VK::kExternal, o.via,
-                         intern(interned_[static_cast<std::size_t>(o.a)] + "." + name)});
+                         internMember(interned_[static_cast<std::size_t>(o.a)], name)});
           break;
         case VK::kClass:
-          addValues(out, memberOf(o.a, name, false, o.via));
+          addValues(out, memberOfId(o.a, name, id, false, o.via));
           break;
         case VK::kInstance:
           if (name == "__class__") {
             addValue(out, {VK::kClass, o.via, o.a});
           } else {
-            addValues(out, memberOf(o.a, name, true, o.via));
+            addValues(out, memberOfId(o.a, name, id, true, o.via));
           }
           break;
         case VK::kSuper:
-          addValues(out, memberOf(o.a, name, o.b == 1, Via::kSuper, o.a));
+          addValues(out, memberOfId(o.a, name, id, o.b == 1, Via::kSuper, o.a));
           break;
         case VK::kConst:
           // Methods of str: "".join, "a b".split
           if (interned_[static_cast<std::size_t>(o.a)].compare(0, 2, "s:") == 0) {
-            addValue(out, {VK::kExternal, o.via, intern("builtins.str." + name)});
+            addValue(out, {VK::kExternal, o.via, internMember("builtins.str", name)});
           }
           break;
         case VK::kContainer:
           if (o.b != kGeneratorKind) {
-            addValue(out, {VK::kExternal, o.via,
-                           intern(std::string(containerTypeName(o.b)) + "." + name)});
+            addValue(out, {VK::kExternal, o.via, internMember(containerTypeName(o.b), name)});
           }
           break;
         case VK::kExternalInstance:
           addValue(out, {VK::kExternal, o.via,
-                         intern(interned_[static_cast<std::size_t>(o.a)] + "." + name)});
+                         internMember(interned_[static_cast<std::size_t>(o.a)], name)});
           break;
         default:
           break;
@@ -1916,10 +2119,10 @@ class Project {
       case ExprKind::kName: {
         auto id = static_cast<std::size_t>(exprId(frame.file, e));
         if (nameDotted_[id] != 0) return dottedName(frame, x->name);
-        return lookupName(frame, x->name, nameHash_[id]);
+        return lookupName(frame, x->name, exprName_[id]);
       }
       case ExprKind::kAttribute:
-        return attribute(eval(frame, x->object), x->name);
+        return attribute(eval(frame, x->object), x->name, nameOf(frame.file, e));
       case ExprKind::kCall:
         return evalCall(frame, e, *x);
       case ExprKind::kSubscript: {
@@ -1998,16 +2201,16 @@ class Project {
         return {{VK::kFunction, Via::kDirect, def}};
       }
       case ExprKind::kComprehension: {
-        std::vector<std::pair<std::string, std::optional<Values>>> saved;
+        std::vector<std::pair<std::int32_t, std::optional<Values>>> saved;
         for (const auto& [target, iterable] : x->loops) {
           Values it = eval(frame, iterable);
           Values elements = elementsOf(frame, iterable, it);
           const Expr* t = exprAt(frame.file, target);
           if (t != nullptr && t->kind == ExprKind::kName) {
-            auto old = frame.env.find(t->name);
-            saved.emplace_back(t->name, old == frame.env.end()
-                                            ? std::nullopt
-                                            : std::optional<Values>(old->second));
+            std::int32_t name = nameOf(frame.file, target);
+            auto old = frame.env.find(name);
+            saved.emplace_back(
+                name, old == frame.env.end() ? std::nullopt : std::optional<Values>(old->second));
           }
           bindTarget(frame, target, elements, kNone);
         }
@@ -2037,13 +2240,13 @@ class Project {
       if (v.via == Via::kArgument) continue;
       const Def& d = defs_[static_cast<std::size_t>(v.a)];
       if (d.kind == ScopeKind::kLambda) continue;
-      emitEdge(frame, frame.sourceKey, d.id, EdgeKind::kReferences, line, column);
+      emitEdge(frame, *frame.sourceKey, d.id, EdgeKind::kReferences, line, column);
     }
   }
 
   void constructorCalls(Frame& frame, const Expr& site, std::int32_t cls, Via via) {
     bool any = false;
-    for (const char* name : {"__new__", "__init__"}) {
+    for (std::int32_t name : {kNew_, kInit_}) {
       auto [found, owner] = lookupClass(cls, name);
       for (const Value& f : found) {
         if (f.kind != VK::kFunction) continue;
@@ -2055,11 +2258,36 @@ class Project {
     emitCall(frame, site, cls, via, false);
     std::int32_t base = soleExternalBase(cls);
     if (base >= 0) {
-      emitExternalEdge(frame, frame.sourceKey,
-                       intern(interned_[static_cast<std::size_t>(base)] + ".__init__"),
+      emitExternalEdge(frame, *frame.sourceKey,
+                       internMember(interned_[static_cast<std::size_t>(base)], "__init__"),
                        EdgeKind::kCalls, site.line, site.column, viaName(via));
     }
   }
+
+  // The argument values of one call being evaluated, in lists taken from a pool that keeps
+  // their memory: calls nest (an argument is itself a call), each level holding its own pair.
+  struct ArgumentLists {
+    explicit ArgumentLists(Project& p) : project(p) {
+      if (p.argPool_.empty()) {
+        p.argPool_.emplace_back();
+        p.argPool_.emplace_back();
+      }
+      keywords = std::move(p.argPool_.back());
+      p.argPool_.pop_back();
+      args = std::move(p.argPool_.back());
+      p.argPool_.pop_back();
+    }
+    ~ArgumentLists() {
+      args.clear();
+      keywords.clear();
+      project.argPool_.push_back(std::move(args));
+      project.argPool_.push_back(std::move(keywords));
+    }
+    ArgumentLists(const ArgumentLists&) = delete;
+    ArgumentLists& operator=(const ArgumentLists&) = delete;
+    Project& project;
+    std::vector<Values> args, keywords;
+  };
 
   Values evalCall(Frame& frame, Index index, const Expr& call) {
     // The receiver of a method call is kept for the methods that fill containers.
@@ -2068,13 +2296,14 @@ class Project {
     Values callees;
     if (calleeExpr != nullptr && calleeExpr->kind == ExprKind::kAttribute) {
       receivers = eval(frame, calleeExpr->object);
-      callees = attribute(receivers, calleeExpr->name);
+      callees = attribute(receivers, calleeExpr->name, nameOf(frame.file, call.object));
     } else {
       callees = eval(frame, call.object);
     }
-    std::vector<Values> args;
+    ArgumentLists lists(*this);
+    std::vector<Values>& args = lists.args;
     for (Index a : call.items) args.push_back(eval(frame, a));
-    std::vector<Values> keywordValues;
+    std::vector<Values>& keywordValues = lists.keywords;
     for (const auto& [name, value] : call.keywords) keywordValues.push_back(eval(frame, value));
     if (!receivers.empty()) containerMethod(receivers, calleeExpr->name, call, args, keywordValues);
     for (const Values& a : args) referenceStored(frame, a, call.line, call.column);
@@ -2104,7 +2333,7 @@ class Project {
         case VK::kClass: {
           resolved = true;
           constructorCalls(frame, call, c.a, c.via);
-          auto [init, owner] = lookupClass(c.a, "__init__");
+          auto [init, owner] = lookupClass(c.a, kInit_);
           for (const Value& f : init) {
             if (f.kind == VK::kFunction) recordArguments(frame, f.a, call, 1, args, keywordValues);
           }
@@ -2149,7 +2378,7 @@ class Project {
                      name == "builtins.property") {
             if (!args.empty()) addValues(result, args[0]);
           } else if (name.compare(0, 9, "builtins.") == 0) {
-            addValues(result, builtinResult(frame, index, call, name, receivers, args));
+            addValues(result, builtinResult(frame, index, call, c.a, receivers, args));
           }
           break;
         }
@@ -2161,12 +2390,72 @@ class Project {
     return result;
   }
 
+  // What builtinResult makes of a "builtins.*" name, told apart once per interned name.
+  enum class Builtin : std::uint8_t {
+    kUnknown,  // not classified yet
+    kOther,    // nothing builtinResult knows
+    kList,     // list, sorted
+    kTuple,
+    kSet,       // set, frozenset
+    kIterator,  // reversed, iter
+    kMap,
+    kType,
+    kNext,
+    kEnumerate,
+    kZip,
+    kFilter,
+    kListPop,
+    kListGet,
+    kListOther,  // another list method
+    kDictGet,    // from here on: dictionary methods
+    kDictPop,
+    kDictKeys,
+    kDictValues,
+    kDictItems,
+    kDictOther,
+  };
+  Builtin builtinOf(std::int32_t name) {
+    auto i = static_cast<std::size_t>(name);
+    if (i >= builtinKinds_.size()) builtinKinds_.resize(interned_.size(), Builtin::kUnknown);
+    Builtin& kind = builtinKinds_[i];
+    if (kind != Builtin::kUnknown) return kind;
+    std::string_view fn = std::string_view(interned_[i]).substr(9);  // after "builtins."
+    static const std::pair<std::string_view, Builtin> kNames[] = {
+        {"list", Builtin::kList},
+        {"sorted", Builtin::kList},
+        {"tuple", Builtin::kTuple},
+        {"set", Builtin::kSet},
+        {"frozenset", Builtin::kSet},
+        {"reversed", Builtin::kIterator},
+        {"iter", Builtin::kIterator},
+        {"map", Builtin::kMap},
+        {"type", Builtin::kType},
+        {"next", Builtin::kNext},
+        {"enumerate", Builtin::kEnumerate},
+        {"zip", Builtin::kZip},
+        {"filter", Builtin::kFilter},
+        {"list.pop", Builtin::kListPop},
+        {"list.get", Builtin::kListGet},
+        {"dict.get", Builtin::kDictGet},
+        {"dict.pop", Builtin::kDictPop},
+        {"dict.keys", Builtin::kDictKeys},
+        {"dict.values", Builtin::kDictValues},
+        {"dict.items", Builtin::kDictItems}};
+    kind = Builtin::kOther;
+    for (const auto& [text, k] : kNames) {
+      if (fn == text) kind = k;
+    }
+    if (kind == Builtin::kOther && fn.compare(0, 5, "dict.") == 0) kind = Builtin::kDictOther;
+    if (kind == Builtin::kOther && fn.compare(0, 5, "list.") == 0) kind = Builtin::kListOther;
+    return kind;
+  }
+
   // What a builtin gives back that holds the project's values: a new list, tuple or set of an
   // iterable's elements (list(xs), sorted(xs), iter(xs)), an iterator over what map's function
   // returns, over what filter keeps or over the tuples of enumerate and zip, and what a
   // dictionary's or list's methods read from it (d.get(k), d.pop(k), xs.pop(), d.keys(),
   // d.values(), d.items()); next(it) an element.
-  Values builtinResult(Frame& frame, Index index, const Expr& call, std::string_view name,
+  Values builtinResult(Frame& frame, Index index, const Expr& call, std::int32_t name,
                        const Values& receivers, const std::vector<Values>& args) {
     std::int32_t id = exprId(frame.file, index);
     auto fresh = [&](std::int32_t at, Values elements, std::int32_t kind) -> Values {
@@ -2175,18 +2464,18 @@ class Project {
       containers_[at] = std::move(c);
       return {{VK::kContainer, Via::kInferred, at, kind}};
     };
-    const std::string fn(name.substr(9));
-    if (fn == "list" || fn == "tuple" || fn == "set" || fn == "frozenset" || fn == "sorted" ||
-        fn == "reversed" || fn == "iter") {
+    const Builtin fn = builtinOf(name);
+    if (fn == Builtin::kList || fn == Builtin::kTuple || fn == Builtin::kSet ||
+        fn == Builtin::kIterator) {
       Values elements;
       if (!args.empty()) elements = silentElements(frame, call.items[0], args[0]);
-      std::int32_t kind = fn == "tuple"                      ? kTupleKind
-                          : fn == "set" || fn == "frozenset" ? kSetKind
-                          : fn == "reversed" || fn == "iter" ? kGeneratorKind
-                                                             : kListKind;
+      std::int32_t kind = fn == Builtin::kTuple      ? kTupleKind
+                          : fn == Builtin::kSet      ? kSetKind
+                          : fn == Builtin::kIterator ? kGeneratorKind
+                                                     : kListKind;
       return fresh(id, std::move(elements), kind);
     }
-    if (fn == "map" && !args.empty()) {
+    if (fn == Builtin::kMap && !args.empty()) {
       Values returned;
       for (const Value& f : args[0]) {
         if (f.kind == VK::kFunction) addValues(returned, returnsOf(f.a));
@@ -2195,29 +2484,31 @@ class Project {
       }
       return fresh(id, std::move(returned), kGeneratorKind);
     }
-    if (fn == "type" && args.size() == 1) {
+    if (fn == Builtin::kType && args.size() == 1) {
       Values classes;  // type(x): the class of an instance of the project
       for (const Value& v : args[0]) {
         if (v.kind == VK::kInstance) addValue(classes, {VK::kClass, Via::kInferred, v.a});
       }
       return classes;
     }
-    if (fn == "next" && !args.empty()) {
+    if (fn == Builtin::kNext && !args.empty()) {
       Values elements = silentElements(frame, call.items[0], args[0]);
       if (args.size() >= 2) addValues(elements, args[1]);  // the default
       return withVia(elements, Via::kInferred);
     }
+    if (fn == Builtin::kOther) return {};
     bool starred = false;
     for (Index a : call.items) {
       const Expr* x = exprAt(frame.file, a);
       starred = starred || (x != nullptr && x->kind == ExprKind::kStarred);
     }
-    if ((fn == "enumerate" || fn == "zip") && !args.empty() && args.size() <= 16 && !starred) {
+    const bool zip = fn == Builtin::kZip;
+    if ((fn == Builtin::kEnumerate || zip) && !args.empty() && args.size() <= 16 && !starred) {
       // Tuples: (index, element) for enumerate, one element of each iterable for zip.
       std::int32_t tuple = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
       Container c;
-      if (fn == "enumerate") c.slots.emplace_back(indexKey(0), Values{});
-      for (std::size_t i = 0; i < (fn == "zip" ? args.size() : 1); ++i) {
+      if (!zip) c.slots.emplace_back(indexKey(0), Values{});
+      for (std::size_t i = 0; i < (zip ? args.size() : 1); ++i) {
         Values elements = withVia(silentElements(frame, call.items[i], args[i]), Via::kInferred);
         c.slots.emplace_back(indexKey(c.slots.size()), std::move(elements));
       }
@@ -2225,13 +2516,13 @@ class Project {
       containers_[tuple] = std::move(c);
       return fresh(id, {{VK::kContainer, Via::kInferred, tuple, kTupleKind}}, kGeneratorKind);
     }
-    if (fn == "filter" && args.size() >= 2) {
+    if (fn == Builtin::kFilter && args.size() >= 2) {
       return fresh(id, silentElements(frame, call.items[1], args[1]), kGeneratorKind);
     }
-    bool dictMethod = fn.compare(0, 5, "dict.") == 0;
-    bool listMethod = fn.compare(0, 5, "list.") == 0;
+    bool dictMethod = fn >= Builtin::kDictGet;
+    bool listMethod =
+        fn == Builtin::kListPop || fn == Builtin::kListGet || fn == Builtin::kListOther;
     if (!dictMethod && !listMethod) return {};
-    const std::string method = fn.substr(5);
     Values held;  // everything the receivers hold
     Values read;  // what they hold under the key passed
     Values keys;  // a dictionary's constant keys
@@ -2241,16 +2532,16 @@ class Project {
       if (dictMethod) addValues(keys, dictKeys(r.a));
       addValues(read, readContainer(r.a, args.empty() ? nullptr : &args[0]));
     }
-    if (method == "get" || (method == "pop" && dictMethod)) {
+    if (fn == Builtin::kDictGet || fn == Builtin::kDictPop || fn == Builtin::kListGet) {
       if (args.size() >= 2) addValues(read, args[1]);  // the default
       return withVia(read, Via::kInferred);
     }
-    if (method == "pop") return read;
+    if (fn == Builtin::kListPop) return read;
     if (!dictMethod) return {};
-    if (method == "keys") return fresh(id, std::move(keys), kGeneratorKind);
+    if (fn == Builtin::kDictKeys) return fresh(id, std::move(keys), kGeneratorKind);
     if (held.empty()) return {};
-    if (method == "values") return fresh(id, std::move(held), kGeneratorKind);
-    if (method == "items") {
+    if (fn == Builtin::kDictValues) return fresh(id, std::move(held), kGeneratorKind);
+    if (fn == Builtin::kDictItems) {
       // (key, value) pairs.
       std::int32_t pair = totalExprs_ + static_cast<std::int32_t>(defs_.size()) + id;
       Container c;
@@ -2363,7 +2654,7 @@ class Project {
   void emitCall(Frame& frame, const Expr& site, std::int32_t target, Via via, bool dynamic) {
     const Def& d = defs_[static_cast<std::size_t>(target)];
     if (d.kind == ScopeKind::kLambda || d.kind == ScopeKind::kModule) return;
-    emitEdge(frame, frame.sourceKey, d.id, EdgeKind::kCalls, site.line, site.column, viaName(via),
+    emitEdge(frame, *frame.sourceKey, d.id, EdgeKind::kCalls, site.line, site.column, viaName(via),
              dynamic);
   }
 
@@ -2384,7 +2675,7 @@ class Project {
   }
 
   void emitExternalCall(Frame& frame, const Expr& call, std::int32_t name, Via via) {
-    emitExternalEdge(frame, frame.sourceKey, name, EdgeKind::kCalls, call.line, call.column,
+    emitExternalEdge(frame, *frame.sourceKey, name, EdgeKind::kCalls, call.line, call.column,
                      viaName(via));
   }
 
@@ -2484,11 +2775,20 @@ class Project {
   std::unordered_map<std::int32_t, ClassInfo> otherClasses_;  // ids past the table (none known)
   base::StringMap<std::int32_t> internIds_;
   std::vector<std::int32_t> literalIds_;  // per expression across the project, -1 until asked
-  // Per name expression across the project: its Env::Hash, and whether it is dotted.
-  std::vector<std::uint32_t> nameHash_;
+  // Per name or attribute expression across the project: the name's id (see nameId); per name
+  // expression, whether it is dotted.
+  std::vector<std::int32_t> exprName_;
+  base::StringMap<std::int32_t> nameIds_;  // see nameId
+  std::deque<std::string> nameText_;       // by name id
+  std::int32_t kNew_ = -1, kInit_ = -1;    // the ids of "__new__" and "__init__"
   std::vector<char> nameDotted_;
-  std::unordered_map<std::string, std::int32_t> builtinIds_;  // see builtinId
-  std::deque<std::string> interned_;     // a deque: a name stays put while others are interned
+  base::StringMap<std::int32_t> builtinIds_;  // see builtinId
+  std::vector<std::int32_t> builtinByName_;   // per name id: see builtinId (-3 not yet asked)
+  std::deque<std::string> interned_;          // a deque: a name stays put while others are interned
+  std::string joined_;                        // see internMember
+  std::vector<std::vector<Values>> argPool_;  // see ArgumentLists
+  std::vector<Builtin> builtinKinds_;         // per interned name: see builtinOf
+  std::vector<int> moduleFileOf_;        // per interned name: see moduleFile (-2 not yet asked)
   base::StringMap<Values> returnsMemo_;  // see returnsOf
   std::unordered_map<std::int32_t, std::vector<Values>> paramValues_;
   // Per function: the parameters some call leaves to their defaults.

@@ -158,6 +158,12 @@ const Program kPrograms[] = {
      {{"util.py", "def helper():\n    pass\n"},
       {"m.py", "def f():\n    from util import helper\n    helper()\n"}},
      {"IMPORTS m.py -> util.py", "CALLS m.f -> util.helper (import)"}},
+    // The module imported from comes later in path order and is loaded by the import; the
+    // names it binds appear nowhere before it.
+    {"AliasedImportFromAModuleLoadedByIt",
+     {{"a.py", "from z import encode as _enc\ndef q():\n    _enc()\n_enc()\n"},
+      {"z.py", "def encode():\n    pass\n"}},
+     {"IMPORTS a.py -> z.py", "CALLS a.py -> z.encode (import)", "CALLS a.q -> z.encode (import)"}},
     {"PackageShadowsModule",
      {{"pkg/__init__.py", "def f():\n    pass\n"},
       {"pkg.py", "def f():\n    pass\n"},
