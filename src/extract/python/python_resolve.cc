@@ -237,7 +237,7 @@ class NameMap {
   std::size_t mask() const { return table_.size() - 1; }
 
   Probe lookup(std::int32_t key) const {
-    if (table_.empty() || key < 0) return {0, -1};
+    if (table_.empty()) return {0, -1};
     for (std::size_t slot = home(key) & mask();; slot = (slot + 1) & mask()) {
       const Slot& at = table_[slot];
       if (at.entry < 0) return {slot, -1};
