@@ -114,10 +114,14 @@ TEST(ExtractSourcesTest, ParallelOutputDoesNotDependOnWorkersOrFileOrder) {
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 0; i < 40; ++i) {
     std::string n = std::to_string(i);
+    // With a subclass overriding m: the dispatches come after the calls, merged separately.
     files.push_back({"m" + n + ".py", "def f" + n + "():\n    f" + n +
                                           "()\n    g()\n"
                                           "class C" +
-                                          n + ":\n    def m(self):\n        f" + n + "()\n"});
+                                          n + ":\n    def m(self):\n        f" + n +
+                                          "()\n"
+                                          "class D" +
+                                          n + "(C" + n + "):\n    def m(self):\n        pass\n"});
   }
   TempDir forward, backward;
   for (const auto& [name, text] : files) forward.Write(name, text);
@@ -131,6 +135,7 @@ TEST(ExtractSourcesTest, ParallelOutputDoesNotDependOnWorkersOrFileOrder) {
     EXPECT_FALSE(left.empty());
     EXPECT_EQ(left, ReadFileText(backward.path() + f)) << f;
   }
+  EXPECT_NE(ReadFileText(forward.path() + "/edges.json").find("DISPATCHES"), std::string::npos);
 }
 
 struct BadInput {

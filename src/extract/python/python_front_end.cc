@@ -1,6 +1,7 @@
 // The Python front end: Collect builds each file's summary (python_ir.h), Link resolves the
-// whole project at once (python_resolve.h; serial, so its output never depends on threads), and
-// Resolve hands each file its share of the result.
+// whole project at once (python_resolve.h; serial, so its output never depends on threads),
+// handing each file's calls and references over as soon as its last pass is done when it can,
+// and Resolve hands each file the rest of its share of the result.
 #include "extract/python/python_front_end.h"
 
 #include <unordered_map>
@@ -21,13 +22,12 @@ class PythonFrontEnd final : public FrontEnd {
 
   void Link(const std::vector<const FileSummary*>& files,
             const std::vector<std::string>& paths) override {
-    std::vector<const python::PythonFile*> pythonFiles;
-    pythonFiles.reserve(files.size());
-    for (const FileSummary* f : files) {
-      pythonFiles.push_back(static_cast<const python::PythonFile*>(f));
-    }
-    results_ = python::ResolvePythonProject(pythonFiles, paths, settings_);
-    for (std::size_t i = 0; i < paths.size(); ++i) byPath_.emplace(paths[i], i);
+    link(files, paths, nullptr);
+  }
+
+  void LinkHanding(const std::vector<const FileSummary*>& files,
+                   const std::vector<std::string>& paths, const Finished& done) override {
+    link(files, paths, &done);
   }
 
   void Resolve(const FileSummary& /*file*/, const std::string& path,
@@ -39,6 +39,17 @@ class PythonFrontEnd final : public FrontEnd {
   }
 
  private:
+  void link(const std::vector<const FileSummary*>& files, const std::vector<std::string>& paths,
+            const Finished* done) {
+    std::vector<const python::PythonFile*> pythonFiles;
+    pythonFiles.reserve(files.size());
+    for (const FileSummary* f : files) {
+      pythonFiles.push_back(static_cast<const python::PythonFile*>(f));
+    }
+    results_ = python::ResolvePythonProject(pythonFiles, paths, settings_, done);
+    for (std::size_t i = 0; i < paths.size(); ++i) byPath_.emplace(paths[i], i);
+  }
+
   FrontEndSettings settings_;
   mutable std::vector<FileResult> results_;
   std::unordered_map<std::string, std::size_t> byPath_;

@@ -237,7 +237,7 @@ class NameMap {
   std::size_t mask() const { return table_.size() - 1; }
 
   Probe lookup(std::int32_t key) const {
-    if (table_.empty() || key < 0) return {0, -1};
+    if (table_.empty()) return {0, -1};
     for (std::size_t slot = home(key) & mask();; slot = (slot + 1) & mask()) {
       const Slot& at = table_[slot];
       if (at.entry < 0) return {slot, -1};
@@ -503,7 +503,7 @@ class Project {
     kInit_ = nameId("__init__");
   }
 
-  std::vector<FileResult> Run() {
+  std::vector<FileResult> Run(const FrontEnd::Finished* done) {
     mode_ = Mode::kNamespaces;
     for (std::size_t f = 0; f < files_.size(); ++f) moduleNamespace(static_cast<int>(f));
     // Overrides looked up while modules were loading saw only the classes defined by then.
@@ -521,8 +521,19 @@ class Project {
     returnsMemo_.clear();
     contextBudget_ = kContextBudget;
     mode_ = Mode::kEmit;
-    for (std::size_t f = 0; f < files_.size(); ++f) runModule(static_cast<int>(f));
     emitDeclarations();
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      runModule(static_cast<int>(f));
+      // Only a file's own code writes its calls and references, and in this pass it runs in
+      // the file's runModule: they are final now (anything written later would reach the
+      // merger with the rest).
+      if (done != nullptr) {
+        (*done)(f, std::move(results_[f]));
+        results_[f] = FileResult{};
+      }
+    }
+    // The dispatches follow; they are merged with the definitions of their file.
+    if (done != nullptr) emitDeclarations();
     emitDispatches();
     return std::move(results_);
   }
@@ -2815,9 +2826,10 @@ class Project {
 
 std::vector<FileResult> ResolvePythonProject(const std::vector<const PythonFile*>& files,
                                              const std::vector<std::string>& paths,
-                                             const FrontEndSettings& settings) {
+                                             const FrontEndSettings& settings,
+                                             const FrontEnd::Finished* done) {
   Project project(files, paths, settings);
-  return project.Run();
+  return project.Run(done);
 }
 
 }  // namespace corvane::extract::python

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "extract/python/python_ir.h"
+#include "extract/sources/front_end.h"
 
 namespace corvane::extract::python {
 
-// One result per file, in the order given. `files[i]` is the summary of `paths[i]`.
+// One result per file, in the order given. `files[i]` is the summary of `paths[i]`. With
+// `done`, each file's definitions, calls, references and call sites are handed to it as soon as
+// they are final, in path order; the result returned for the file then holds the rest (the
+// dispatches it defines), with its definitions once more.
 std::vector<FileResult> ResolvePythonProject(const std::vector<const PythonFile*>& files,
                                              const std::vector<std::string>& paths,
-                                             const FrontEndSettings& settings);
+                                             const FrontEndSettings& settings,
+                                             const FrontEnd::Finished* done = nullptr);
 
 }  // namespace corvane::extract::python
 

@@ -29,9 +29,13 @@ void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 struct Outcome {
   std::vector<std::string> edges;
   std::vector<std::string> unresolved;
+  std::set<std::string> decls;  // "file: id kind"
+  std::int64_t callSites = 0, resolvedCalls = 0;
 };
 
-Outcome extractProgram(const Program& program) {
+// `handing`: through LinkHanding, each file's result being what it handed over plus what
+// Resolve gives after.
+Outcome extractProgram(const Program& program, bool handing = false) {
   FrontEndSettings settings;
   settings.root = "/nonexistent";
   for (const auto& [path, text] : program.files) settings.allFiles.push_back(path);
@@ -56,21 +60,35 @@ Outcome extractProgram(const Program& program) {
     paths.push_back(path);
   }
   ts_parser_delete(parser);
-  frontEnd->Link(pointers, paths);
+  std::vector<std::vector<FileResult>> parts(paths.size());
+  if (handing) {
+    frontEnd->LinkHanding(pointers, paths, [&](std::size_t i, FileResult&& part) {
+      parts.at(i).push_back(std::move(part));
+    });
+  } else {
+    frontEnd->Link(pointers, paths);
+  }
   Outcome out;
   std::set<std::string> edges;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    FileResult result;
-    frontEnd->Resolve(*summaries[i], paths[i], result);
-    for (const RefFact& r : result.facts.refs) {
-      if (r.kind == EdgeKind::kContains) continue;
-      std::string text = std::string(EdgeKindName(r.kind)) + " " + r.sourceKey + " -> " +
-                         r.targetKey + (r.via.empty() ? "" : " (" + r.via + ")") +
-                         (r.dynamic ? " dynamic" : "");
-      edges.insert(text);
-    }
-    for (const UnresolvedCall& u : result.unresolved) {
-      out.unresolved.push_back(paths[i] + ":" + std::to_string(u.line) + ": " + u.callee);
+    parts[i].emplace_back();
+    frontEnd->Resolve(*summaries[i], paths[i], parts[i].back());
+    for (const FileResult& result : parts[i]) {
+      out.callSites += result.callSites;
+      out.resolvedCalls += result.resolvedCalls;
+      for (const DeclFact& d : result.facts.decls) {
+        out.decls.insert(d.file + ": " + d.id + " " + d.kind);
+      }
+      for (const RefFact& r : result.facts.refs) {
+        if (r.kind == EdgeKind::kContains) continue;
+        std::string text = std::string(EdgeKindName(r.kind)) + " " + r.sourceKey + " -> " +
+                           r.targetKey + (r.via.empty() ? "" : " (" + r.via + ")") +
+                           (r.dynamic ? " dynamic" : "");
+        edges.insert(text);
+      }
+      for (const UnresolvedCall& u : result.unresolved) {
+        out.unresolved.push_back(paths[i] + ":" + std::to_string(u.line) + ": " + u.callee);
+      }
     }
   }
   out.edges.assign(edges.begin(), edges.end());
@@ -89,6 +107,19 @@ TEST_P(PythonProgramTest, WritesExactlyTheExpectedEdges) {
   std::vector<std::string> unresolved = p.unresolved;
   std::sort(unresolved.begin(), unresolved.end());
   EXPECT_EQ(got.unresolved, unresolved);
+}
+
+// Handing each file's calls over as soon as they are final, and the rest after, gives the same
+// facts as giving all at the end.
+TEST_P(PythonProgramTest, HandingResultsOverEarlyChangesNothing) {
+  const Program& p = GetParam();
+  Outcome whole = extractProgram(p);
+  Outcome handed = extractProgram(p, true);
+  EXPECT_EQ(handed.edges, whole.edges);
+  EXPECT_EQ(handed.unresolved, whole.unresolved);
+  EXPECT_EQ(handed.decls, whole.decls);
+  EXPECT_EQ(handed.callSites, whole.callSites);
+  EXPECT_EQ(handed.resolvedCalls, whole.resolvedCalls);
 }
 
 const Program kPrograms[] = {

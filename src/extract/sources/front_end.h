@@ -9,7 +9,9 @@
 //                      keep no TSNode and no string_view into them.
 //   2. Link(files)     once, on one thread, after every file is collected: the whole project in
 //                      path order. Build what resolution needs across files (module table,
-//                      class hierarchy, exported names).
+//                      class hierarchy, exported names). A front end that resolves during Link
+//                      may hand each file's result over as soon as it is final (LinkHanding), to
+//                      be merged on another thread while Link goes on.
 //   3. Resolve(file)   worker threads again, one call per file, any order, with Link's state
 //                      read-only: the file's nodes and edges as DeclFact/RefFact (keys are the
 //                      ids; the module-level code's source key is the file path), and its call
@@ -30,6 +32,7 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +92,15 @@ class FrontEnd {
   // Phase 2; `files[i]` belongs to `paths[i]`, both in path order.
   virtual void Link(const std::vector<const FileSummary*>& files,
                     const std::vector<std::string>& paths) = 0;
+  // Phase 2, handing results over early: `done(i, part)`, called on Link's thread, gives file
+  // i's result as far as it is final (the whole of it, or a first part); Resolve later gives the
+  // rest, which is merged with it. By default nothing is handed over: Link alone.
+  using Finished = std::function<void(std::size_t index, FileResult&& part)>;
+  virtual void LinkHanding(const std::vector<const FileSummary*>& files,
+                           const std::vector<std::string>& paths, const Finished& done) {
+    (void)done;
+    Link(files, paths);
+  }
   // What Link found wrong with the project's configuration files ("tsconfig.json: \"extends\"
   // names ./base.json, which is not there"), for the summary; none by default.
   virtual std::vector<std::string> LinkProblems() const { return {}; }

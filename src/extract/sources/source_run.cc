@@ -1,8 +1,9 @@
 // The three phases over threads. Each worker takes the next file index from an atomic counter and
 // writes only to that file's own slot, so the slots need no lock; the merger, the progress line
-// and the statistics are shared and updated under one mutex. Nothing written depends on which
-// worker did what: the merger sorts, the problems and unresolved sites are kept per file and
-// joined in path order.
+// and the statistics are shared and updated under one mutex. What a front end hands over while
+// it links is merged on one more thread meanwhile (with -j 2 or more), one part after another.
+// Nothing written depends on which worker did what: the merger sorts, the problems and unresolved
+// sites are kept per file and joined in path order.
 //
 // A file is read whole (the listing already left out files over 5 MB; a file that grew since is
 // checked again). A file with a NUL byte in it is binary: listed as not parsed. A file that
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,7 +30,54 @@ struct Slot {
   bool hasProblem = false;
   bool generated = false;
   bool tooLarge = false;
+  std::vector<UnresolvedCall> pending;  // the unresolved sites of the parts merged so far
   std::vector<std::string> unresolved;
+};
+
+// Takes the parts of results a front end hands over while it links, in the order handed, and
+// gives each to `merge` on a thread of its own; the destructor waits for the last one.
+class PartMerger {
+ public:
+  using Merge = std::function<void(std::size_t, FileResult&&)>;
+  explicit PartMerger(Merge merge) : merge_(std::move(merge)), thread_([this] { run(); }) {}
+  PartMerger(const PartMerger&) = delete;
+  PartMerger& operator=(const PartMerger&) = delete;
+  ~PartMerger() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+  }
+  void Hand(std::size_t index, FileResult&& part) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.emplace_back(index, std::move(part));
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      ready_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::pair<std::size_t, FileResult> next = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      merge_(next.first, std::move(next.second));
+      lock.lock();
+    }
+  }
+
+  Merge merge_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::pair<std::size_t, FileResult>> queue_;
+  bool closed_ = false;
+  std::thread thread_;  // last: it starts once the rest is in place
 };
 
 // Runs `work(i)` for every i in [0, count) on `jobs` threads.
@@ -227,15 +277,60 @@ SourceRunResult RunSourceFrontEnds(const SourceListing& listing, const SourceRun
     progress.UnitDone();
   });
 
+  // Merges one part of file i's result; the last part (`last`) also lists its unresolved sites,
+  // those of every part sorted together.
+  auto mergePart = [&](std::size_t i, FileResult&& fileResult, bool last) {
+    Slot& slot = slots[i];
+    const SourceFile& file = files[i];
+    fileResult.facts.mainFile = file.path;
+    fileResult.facts.projectFiles = {file.path};
+    fileResult.facts.language = std::string(file.language->name);
+    for (DeclFact& d : fileResult.facts.decls) {
+      if (d.language.empty() && d.nodeType != "external") d.language = fileResult.facts.language;
+    }
+    for (UnresolvedCall& u : fileResult.unresolved) slot.pending.push_back(std::move(u));
+    if (last) {
+      std::sort(slot.pending.begin(), slot.pending.end(),
+                [](const UnresolvedCall& a, const UnresolvedCall& b) {
+                  return std::tie(a.line, a.column, a.callee) <
+                         std::tie(b.line, b.column, b.callee);
+                });
+      for (const UnresolvedCall& u : slot.pending) {
+        slot.unresolved.push_back(file.path + ":" + std::to_string(u.line) + ":" +
+                                  std::to_string(u.column) + ": " + u.callee);
+      }
+      slot.pending.clear();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    LanguageStats& stats = result.languages[std::string(file.language->name)];
+    if (last) ++stats.files;
+    stats.callSites += fileResult.callSites;
+    stats.resolvedCalls += fileResult.resolvedCalls;
+    merger.Add(std::move(fileResult.facts));
+  };
+
   for (auto& [language, frontEnd] : frontEnds) {
     std::vector<const FileSummary*> summaries;
     std::vector<std::string> paths;
+    std::vector<std::size_t> slotOf;  // per summary: its file's slot
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (files[i].language != language || slots[i].summary == nullptr) continue;
       summaries.push_back(slots[i].summary.get());
       paths.push_back(files[i].path);
+      slotOf.push_back(i);
     }
-    frontEnd->Link(summaries, paths);
+    if (options.jobs >= 2) {
+      // The parts handed over are merged on a second thread while Link goes on.
+      PartMerger parts(
+          [&](std::size_t i, FileResult&& part) { mergePart(slotOf[i], std::move(part), false); });
+      frontEnd->LinkHanding(summaries, paths, [&](std::size_t i, FileResult&& part) {
+        parts.Hand(i, std::move(part));
+      });
+    } else {
+      frontEnd->LinkHanding(summaries, paths, [&](std::size_t i, FileResult&& part) {
+        mergePart(slotOf[i], std::move(part), false);
+      });
+    }
     for (std::string& p : frontEnd->LinkProblems()) result.configProblems.push_back(std::move(p));
   }
   std::sort(result.configProblems.begin(), result.configProblems.end());
@@ -246,27 +341,8 @@ SourceRunResult RunSourceFrontEnds(const SourceListing& listing, const SourceRun
     const SourceFile& file = files[i];
     FileResult fileResult;
     frontEnds.at(file.language)->Resolve(*slot.summary, file.path, fileResult);
-    fileResult.facts.mainFile = file.path;
-    fileResult.facts.projectFiles = {file.path};
-    fileResult.facts.language = std::string(file.language->name);
-    for (DeclFact& d : fileResult.facts.decls) {
-      if (d.language.empty() && d.nodeType != "external") d.language = fileResult.facts.language;
-    }
-    std::sort(fileResult.unresolved.begin(), fileResult.unresolved.end(),
-              [](const UnresolvedCall& a, const UnresolvedCall& b) {
-                return std::tie(a.line, a.column, a.callee) < std::tie(b.line, b.column, b.callee);
-              });
-    for (const UnresolvedCall& u : fileResult.unresolved) {
-      slot.unresolved.push_back(file.path + ":" + std::to_string(u.line) + ":" +
-                                std::to_string(u.column) + ": " + u.callee);
-    }
     slot.summary.reset();
-    std::lock_guard<std::mutex> lock(mutex);
-    LanguageStats& stats = result.languages[std::string(file.language->name)];
-    ++stats.files;
-    stats.callSites += fileResult.callSites;
-    stats.resolvedCalls += fileResult.resolvedCalls;
-    merger.Add(std::move(fileResult.facts));
+    mergePart(i, std::move(fileResult), true);
   });
 
   for (Slot& slot : slots) {
