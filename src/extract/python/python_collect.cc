@@ -36,27 +36,6 @@ std::string_view typeOf(TSNode n) {
   return ts_node_type(n);
 }
 
-// The child under field `name`. Each caller passes a string literal, so the field's id is
-// remembered by the literal's address; looking it up by name compares it with every field name
-// of the grammar.
-TSNode field(TSNode n, const char* name) {
-  if (ts_node_is_null(n)) return n;
-  struct Known {
-    const TSLanguage* language;
-    const char* name;
-    TSFieldId id;
-  };
-  thread_local std::vector<Known> known;
-  const TSLanguage* language = ts_tree_language(n.tree);
-  for (const Known& k : known) {
-    if (k.name == name && k.language == language) return ts_node_child_by_field_id(n, k.id);
-  }
-  TSFieldId id =
-      ts_language_field_id_for_name(language, name, static_cast<std::uint32_t>(std::strlen(name)));
-  known.push_back({language, name, id});
-  return ts_node_child_by_field_id(n, id);
-}
-
 // A node's children as the walk visits them: most nodes have a few, kept without an allocation.
 using Nodes = base::SmallVector<TSNode, 8>;
 
@@ -150,9 +129,9 @@ class Collector {
           Stmt s;
           s.kind = StmtKind::kAugAssign;
           s.line = line(child);
-          s.targets.push_back(expr(field(child, "left"), scope, depth + 1));
-          s.value = expr(field(child, "right"), scope, depth + 1);
-          if (scope == 0) allNames(field(child, "left"), field(child, "right"));
+          s.targets.push_back(expr(FieldChild(child, "left"), scope, depth + 1));
+          s.value = expr(FieldChild(child, "right"), scope, depth + 1);
+          if (scope == 0) allNames(FieldChild(child, "left"), FieldChild(child, "right"));
           out.push_back(addStmt(std::move(s)));
         } else {
           exprStmt(child, scope, depth + 1, out);
@@ -168,7 +147,7 @@ class Collector {
           if (!inner.empty()) decorators.push_back(expr(inner[0], scope, depth + 1));
         }
       }
-      TSNode def = field(n, "definition");
+      TSNode def = FieldChild(n, "definition");
       if (!ts_node_is_null(def)) definition(def, std::move(decorators), scope, depth, out);
     } else if (t == "import_statement") {
       for (TSNode name : fieldChildren(n, "name")) {
@@ -176,15 +155,15 @@ class Collector {
         s.kind = StmtKind::kImport;
         s.line = line(n);
         if (typeOf(name) == "aliased_import") {
-          s.module = text(field(name, "name"));
-          s.alias = text(field(name, "alias"));
+          s.module = text(FieldChild(name, "name"));
+          s.alias = text(FieldChild(name, "alias"));
         } else {
           s.module = text(name);
         }
         out.push_back(addStmt(std::move(s)));
       }
     } else if (t == "import_from_statement") {
-      TSNode moduleNode = field(n, "module_name");
+      TSNode moduleNode = FieldChild(n, "module_name");
       std::string module;
       std::int32_t level = 0;
       if (typeOf(moduleNode) == "relative_import") {
@@ -214,7 +193,7 @@ class Collector {
       if (star) add("*", "");
       for (TSNode name : names) {
         if (typeOf(name) == "aliased_import") {
-          add(text(field(name, "name")), text(field(name, "alias")));
+          add(text(FieldChild(name, "name")), text(FieldChild(name, "alias")));
         } else {
           add(text(name), "");
         }
@@ -230,19 +209,19 @@ class Collector {
       Stmt s;
       s.kind = StmtKind::kIf;
       s.line = line(n);
-      s.value = expr(field(n, "condition"), scope, depth + 1);
-      s.blocks.push_back(block(field(n, "consequence"), scope, depth));
+      s.value = expr(FieldChild(n, "condition"), scope, depth + 1);
+      s.blocks.push_back(block(FieldChild(n, "consequence"), scope, depth));
       bool hasElse = false;
       for (TSNode alt : fieldChildren(n, "alternative")) {
         if (typeOf(alt) == "elif_clause") {
           // The condition's calls run before the arm; an arm of its own holds both.
           std::vector<Index> arm;
-          exprStmt(field(alt, "condition"), scope, depth + 1, arm);
-          for (Index i : block(field(alt, "consequence"), scope, depth)) arm.push_back(i);
+          exprStmt(FieldChild(alt, "condition"), scope, depth + 1, arm);
+          for (Index i : block(FieldChild(alt, "consequence"), scope, depth)) arm.push_back(i);
           s.blocks.push_back(std::move(arm));
         } else {
           hasElse = true;
-          s.blocks.push_back(block(field(alt, "body"), scope, depth));
+          s.blocks.push_back(block(FieldChild(alt, "body"), scope, depth));
         }
       }
       if (!hasElse) s.blocks.emplace_back();
@@ -252,21 +231,21 @@ class Collector {
       s.kind = StmtKind::kLoop;
       s.line = line(n);
       if (t == "for_statement") {
-        s.targets.push_back(expr(field(n, "left"), scope, depth + 1));
-        s.value = expr(field(n, "right"), scope, depth + 1);
+        s.targets.push_back(expr(FieldChild(n, "left"), scope, depth + 1));
+        s.value = expr(FieldChild(n, "right"), scope, depth + 1);
       } else {
-        s.value = expr(field(n, "condition"), scope, depth + 1);
+        s.value = expr(FieldChild(n, "condition"), scope, depth + 1);
       }
-      s.blocks.push_back(block(field(n, "body"), scope, depth));
-      TSNode alt = field(n, "alternative");
+      s.blocks.push_back(block(FieldChild(n, "body"), scope, depth));
+      TSNode alt = FieldChild(n, "alternative");
       s.blocks.push_back(ts_node_is_null(alt) ? std::vector<Index>{}
-                                              : block(field(alt, "body"), scope, depth));
+                                              : block(FieldChild(alt, "body"), scope, depth));
       out.push_back(addStmt(std::move(s)));
     } else if (t == "try_statement") {
       Stmt s;
       s.kind = StmtKind::kTry;
       s.line = line(n);
-      std::vector<Index> body = block(field(n, "body"), scope, depth);
+      std::vector<Index> body = block(FieldChild(n, "body"), scope, depth);
       std::vector<Index> finally;
       std::vector<std::vector<Index>> handlers;
       for (TSNode child : namedChildren(n)) {
@@ -282,7 +261,7 @@ class Collector {
           }
           handlers.push_back(std::move(arm));
         } else if (ct == "else_clause") {
-          for (Index i : block(field(child, "body"), scope, depth)) body.push_back(i);
+          for (Index i : block(FieldChild(child, "body"), scope, depth)) body.push_back(i);
         } else if (ct == "finally_clause") {
           for (TSNode part : namedChildren(child)) {
             if (typeOf(part) == "block") finally = block(part, scope, depth);
@@ -301,10 +280,10 @@ class Collector {
         if (typeOf(child) != "with_clause") continue;
         for (TSNode item : namedChildren(child)) {
           if (typeOf(item) != "with_item") continue;
-          TSNode value = field(item, "value");
+          TSNode value = FieldChild(item, "value");
           if (typeOf(value) == "as_pattern") {
             Nodes parts = namedChildren(value);
-            TSNode alias = field(value, "alias");
+            TSNode alias = FieldChild(value, "alias");
             Index target = kNone;
             if (!ts_node_is_null(alias)) {
               Nodes inner = namedChildren(alias);
@@ -317,17 +296,17 @@ class Collector {
           }
         }
       }
-      s.blocks.push_back(block(field(n, "body"), scope, depth));
+      s.blocks.push_back(block(FieldChild(n, "body"), scope, depth));
       out.push_back(addStmt(std::move(s)));
     } else if (t == "match_statement") {
       Stmt s;
       s.kind = StmtKind::kIf;
       s.line = line(n);
-      s.value = expr(field(n, "subject"), scope, depth + 1);
+      s.value = expr(FieldChild(n, "subject"), scope, depth + 1);
       for (TSNode body : fieldChildren(n, "body")) {
         for (TSNode clause : namedChildren(body)) {
           if (typeOf(clause) == "case_clause") {
-            s.blocks.push_back(block(field(clause, "consequence"), scope, depth));
+            s.blocks.push_back(block(FieldChild(clause, "consequence"), scope, depth));
           }
         }
       }
@@ -387,10 +366,10 @@ class Collector {
     TSNode node = n;
     Index annotation = kNone;
     while (!ts_node_is_null(node) && typeOf(node) == "assignment") {
-      targets.push_back(field(node, "left"));
-      TSNode type = field(node, "type");
+      targets.push_back(FieldChild(node, "left"));
+      TSNode type = FieldChild(node, "type");
       if (!ts_node_is_null(type)) annotation = expr(type, scope, depth + 1);
-      node = field(node, "right");
+      node = FieldChild(node, "right");
     }
     Stmt s;
     s.kind = StmtKind::kAssign;
@@ -420,12 +399,12 @@ class Collector {
       if (t == "identifier") {
         param.name = text(p);
       } else if (t == "default_parameter" || t == "typed_default_parameter") {
-        param.name = text(field(p, "name"));
-        param.defaultValue = keyed(field(p, "value"), scope, depth + 1);
-        TSNode type = field(p, "type");
+        param.name = text(FieldChild(p, "name"));
+        param.defaultValue = keyed(FieldChild(p, "value"), scope, depth + 1);
+        TSNode type = FieldChild(p, "type");
         if (!ts_node_is_null(type)) param.annotation = expr(type, scope, depth + 1);
       } else if (t == "typed_parameter") {
-        TSNode type = field(p, "type");
+        TSNode type = FieldChild(p, "type");
         if (!ts_node_is_null(type)) param.annotation = expr(type, scope, depth + 1);
         for (TSNode part : namedChildren(p)) {
           std::string_view pt = typeOf(part);
@@ -458,7 +437,7 @@ class Collector {
     bool isClass = typeOf(n) == "class_definition";
     Scope sc;
     sc.kind = isClass ? ScopeKind::kClass : ScopeKind::kFunction;
-    sc.name = text(field(n, "name"));
+    sc.name = text(FieldChild(n, "name"));
     if (sc.name.empty()) return;
     const Scope& p = out_.scopes[static_cast<std::size_t>(parent)];
     sc.qualName = p.qualName.empty() ? sc.name : p.qualName + "." + sc.name;
@@ -469,25 +448,25 @@ class Collector {
     TSNode first = ts_node_child(n, 0);
     sc.isAsync = !ts_node_is_null(first) && typeOf(first) == "async";
     if (isClass) {
-      TSNode supers = field(n, "superclasses");
+      TSNode supers = FieldChild(n, "superclasses");
       if (!ts_node_is_null(supers)) {
         for (TSNode b : namedChildren(supers)) {
           if (typeOf(b) == "keyword_argument") {
-            sc.classKeywords.emplace_back(text(field(b, "name")),
-                                          expr(field(b, "value"), parent, depth + 1));
+            sc.classKeywords.emplace_back(text(FieldChild(b, "name")),
+                                          expr(FieldChild(b, "value"), parent, depth + 1));
           } else {
             sc.bases.push_back(expr(b, parent, depth + 1));
           }
         }
       }
     } else {
-      sc.params = parameters(field(n, "parameters"), parent, depth);
-      TSNode ret = field(n, "return_type");
+      sc.params = parameters(FieldChild(n, "parameters"), parent, depth);
+      TSNode ret = FieldChild(n, "return_type");
       if (!ts_node_is_null(ret)) sc.returns = expr(ret, parent, depth + 1);
     }
     out_.scopes.push_back(std::move(sc));
     Index self = static_cast<Index>(out_.scopes.size() - 1);
-    std::vector<Index> body = block(field(n, "body"), self, depth);
+    std::vector<Index> body = block(FieldChild(n, "body"), self, depth);
     out_.scopes[static_cast<std::size_t>(self)].body = std::move(body);
     Stmt s;
     s.kind = StmtKind::kDef;
@@ -546,18 +525,18 @@ class Collector {
       e.name = text(n);
     } else if (t == "attribute") {
       e.kind = ExprKind::kAttribute;
-      e.object = expr(field(n, "object"), scope, depth + 1);
-      e.name = text(field(n, "attribute"));
+      e.object = expr(FieldChild(n, "object"), scope, depth + 1);
+      e.name = text(FieldChild(n, "attribute"));
     } else if (t == "call") {
       e.kind = ExprKind::kCall;
-      TSNode callee = field(n, "function");
+      TSNode callee = FieldChild(n, "function");
       e.object = expr(callee, scope, depth + 1);
       e.text = text(callee);
       if (e.text.size() > 200) e.text = e.text.substr(0, 200) + "...";
       for (char& c : e.text) {
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
       }
-      TSNode args = field(n, "arguments");
+      TSNode args = FieldChild(n, "arguments");
       if (!ts_node_is_null(args)) {
         if (typeOf(args) == "generator_expression") {
           e.items.push_back(expr(args, scope, depth + 1));
@@ -565,8 +544,8 @@ class Collector {
           for (TSNode a : namedChildren(args)) {
             std::string_view at = typeOf(a);
             if (at == "keyword_argument") {
-              e.keywords.emplace_back(text(field(a, "name")),
-                                      keyed(field(a, "value"), scope, depth + 1));
+              e.keywords.emplace_back(text(FieldChild(a, "name")),
+                                      keyed(FieldChild(a, "value"), scope, depth + 1));
             } else if (at == "dictionary_splat") {
               Nodes inner = namedChildren(a);
               e.keywords.emplace_back("**",
@@ -579,7 +558,7 @@ class Collector {
       }
     } else if (t == "subscript") {
       e.kind = ExprKind::kSubscript;
-      e.object = expr(field(n, "value"), scope, depth + 1);
+      e.object = expr(FieldChild(n, "value"), scope, depth + 1);
       for (TSNode s : fieldChildren(n, "subscript")) {
         if (typeOf(s) == "slice") {
           // Kept even without parts, so that x[:] is not read as an index.
@@ -642,13 +621,13 @@ class Collector {
         std::string_view pt = typeOf(part);
         if (pt == "interpolation") {
           interpolated = true;
-          TSNode inner = field(part, "expression");
+          TSNode inner = FieldChild(part, "expression");
           e.items.push_back(expr(inner, scope, depth + 1));
         } else if (pt == "string") {
           for (TSNode sub : namedChildren(part)) {
             if (typeOf(sub) == "interpolation") {
               interpolated = true;
-              e.items.push_back(expr(field(sub, "expression"), scope, depth + 1));
+              e.items.push_back(expr(FieldChild(sub, "expression"), scope, depth + 1));
             }
           }
         }
@@ -684,10 +663,10 @@ class Collector {
       sc.parent = scope;
       sc.line = e.line;
       sc.endLine = static_cast<std::int32_t>(ts_node_end_point(n).row + 1);
-      sc.params = parameters(field(n, "parameters"), scope, depth);
+      sc.params = parameters(FieldChild(n, "parameters"), scope, depth);
       out_.scopes.push_back(std::move(sc));
       Index self = static_cast<Index>(out_.scopes.size() - 1);
-      Index body = expr(field(n, "body"), self, depth + 1);
+      Index body = expr(FieldChild(n, "body"), self, depth + 1);
       out_.scopes[static_cast<std::size_t>(self)].lambdaBody = body;
       e.kind = ExprKind::kLambda;
       e.scope = self;
@@ -698,13 +677,13 @@ class Collector {
         std::string_view pt = typeOf(part);
         if (pt == "for_in_clause") {
           // The iterable first, as Python evaluates it, then the target.
-          Index iterable = expr(field(part, "right"), scope, depth + 1);
-          e.loops.emplace_back(expr(field(part, "left"), scope, depth + 1), iterable);
+          Index iterable = expr(FieldChild(part, "right"), scope, depth + 1);
+          e.loops.emplace_back(expr(FieldChild(part, "left"), scope, depth + 1), iterable);
         } else if (pt == "if_clause") {
           for (TSNode c : namedChildren(part)) e.items.push_back(expr(c, scope, depth + 1));
         } else if (pt == "pair") {
-          e.items.push_back(expr(field(part, "key"), scope, depth + 1));
-          e.items.push_back(expr(field(part, "value"), scope, depth + 1));
+          e.items.push_back(expr(FieldChild(part, "key"), scope, depth + 1));
+          e.items.push_back(expr(FieldChild(part, "value"), scope, depth + 1));
         } else {
           e.items.insert(e.items.begin(), expr(part, scope, depth + 1));
         }
@@ -714,10 +693,10 @@ class Collector {
       for (TSNode part : namedChildren(n)) {
         std::string_view pt = typeOf(part);
         if (pt == "pair") {
-          TSNode key = field(part, "key");
+          TSNode key = FieldChild(part, "key");
           std::string k = constantKey(key);
           if (k.empty()) e.items.push_back(expr(key, scope, depth + 1));
-          e.keywords.emplace_back(std::move(k), expr(field(part, "value"), scope, depth + 1));
+          e.keywords.emplace_back(std::move(k), expr(FieldChild(part, "value"), scope, depth + 1));
         } else if (pt == "dictionary_splat") {
           Nodes inner = namedChildren(part);
           e.keywords.emplace_back("**", inner.empty() ? kNone : expr(inner[0], scope, depth + 1));
