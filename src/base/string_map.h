@@ -1,5 +1,5 @@
-// A hash map from strings to values in two flat arrays: the entries, densely, and an
-// open-addressing table of entry numbers (linear probing). Copying one is two array copies
+// A hash map from strings (or integer ids) to values in two flat arrays: the entries, densely, and
+// an open-addressing table of entry numbers (linear probing). Copying one is two array copies
 // rather than a node allocation per entry, and a lookup touches one table slot and one entry,
 // which is what a resolver that copies and joins its name bindings at every branch needs.
 //
@@ -9,6 +9,7 @@
 #ifndef CORVANE_BASE_STRING_MAP_H_
 #define CORVANE_BASE_STRING_MAP_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,17 +40,40 @@ inline std::uint64_t HashShortString(std::string_view s) {
   return h ^ (h >> 32);
 }
 
-template <typename V>
-class StringMap {
+// How a FlatMap files its keys. A slot of the table keeps a 32-bit tag of its entry's key, so
+// probing and growing need no key: for strings their hash (equal tags are then checked against
+// the entry's key), for integer ids the id itself (equal tags are equal keys).
+struct StringKeys {
+  using Key = std::string;
+  using View = std::string_view;
+  static constexpr bool kTagIsKey = false;
+  static std::uint32_t Tag(View key) { return static_cast<std::uint32_t>(HashShortString(key)); }
+  static std::size_t Home(std::uint32_t tag) { return tag; }
+};
+struct IdKeys {
+  using Key = std::int32_t;
+  using View = std::int32_t;
+  static constexpr bool kTagIsKey = true;
+  static std::uint32_t Tag(View key) { return static_cast<std::uint32_t>(key); }
+  static std::size_t Home(std::uint32_t tag) {
+    std::uint32_t h = tag * 0x9E3779B1u;
+    return h ^ (h >> 15);
+  }
+};
+
+template <typename Keys, typename V>
+class FlatMap {
  public:
+  using Key = typename Keys::Key;
+  using View = typename Keys::View;
   struct Entry {
-    std::string first;
+    Key first;
     V second;
   };
   using iterator = Entry*;
   using const_iterator = const Entry*;
 
-  StringMap() = default;
+  FlatMap() = default;
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -60,25 +84,23 @@ class StringMap {
   const Entry* end() const { return entries_.data() + entries_.size(); }
 
   // The hash a key is filed under, for a caller that looks the same key up many times.
-  static std::uint32_t Hash(std::string_view key) {
-    return static_cast<std::uint32_t>(HashShortString(key));
-  }
+  static std::uint32_t Hash(View key) { return Keys::Tag(key); }
 
-  Entry* find(std::string_view key) { return find(key, Hash(key)); }
-  const Entry* find(std::string_view key) const { return find(key, Hash(key)); }
+  Entry* find(View key) { return find(key, Hash(key)); }
+  const Entry* find(View key) const { return find(key, Hash(key)); }
   // With the key's Hash, computed beforehand.
-  Entry* find(std::string_view key, std::uint32_t hash) {
+  Entry* find(View key, std::uint32_t hash) {
     std::int32_t at = lookup(key, hash).entry;
     return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
   }
-  const Entry* find(std::string_view key, std::uint32_t hash) const {
+  const Entry* find(View key, std::uint32_t hash) const {
     std::int32_t at = lookup(key, hash).entry;
     return at < 0 ? end() : &entries_[static_cast<std::size_t>(at)];
   }
-  std::size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  std::size_t count(View key) const { return find(key) == end() ? 0 : 1; }
 
   // The value under `key`, default-constructed when the key is new.
-  V& operator[](std::string_view key) {
+  V& operator[](View key) {
     std::uint32_t hash = Hash(key);
     Probe p = lookup(key, hash);
     if (p.entry >= 0) return entries_[static_cast<std::size_t>(p.entry)].second;
@@ -88,7 +110,7 @@ class StringMap {
     }
     table_[p.slot] = {static_cast<std::int32_t>(entries_.size()), hash};
     if (entries_.empty()) entries_.reserve(4);
-    entries_.push_back(Entry{std::string(key), V{}});
+    entries_.push_back(Entry{Key(key), V{}});
     return entries_.back().second;
   }
 
@@ -97,7 +119,7 @@ class StringMap {
   // Two maps copied from one another mostly keep their keys at the same places, so a key is
   // first compared with the entry at its own place before it is looked up.
   template <typename Merge>
-  void MergeFrom(const StringMap& other, const Merge& merge) {
+  void MergeFrom(const FlatMap& other, const Merge& merge) {
     for (std::size_t i = 0; i < other.entries_.size(); ++i) {
       const Entry& theirs = other.entries_[i];
       if (i < entries_.size() && entries_[i].first == theirs.first) {
@@ -108,7 +130,7 @@ class StringMap {
     }
   }
 
-  std::size_t erase(std::string_view key) {
+  std::size_t erase(View key) {
     Probe p = lookup(key, Hash(key));
     if (p.entry < 0) return 0;
     removeSlot(p.slot);
@@ -130,7 +152,7 @@ class StringMap {
  private:
   struct Slot {
     std::int32_t entry = -1;  // -1: empty
-    std::uint32_t hash = 0;   // the key's hash, so that probing and growing need no key
+    std::uint32_t tag = 0;    // Keys::Tag of the entry's key
   };
   struct Probe {
     std::size_t slot;    // the key's slot, or the empty slot where it would go
@@ -139,12 +161,13 @@ class StringMap {
 
   std::size_t mask() const { return table_.size() - 1; }
 
-  Probe lookup(std::string_view key, std::uint32_t hash) const {
+  Probe lookup(View key, std::uint32_t hash) const {
     if (table_.empty()) return {0, -1};
-    for (std::size_t slot = hash & mask();; slot = (slot + 1) & mask()) {
+    for (std::size_t slot = Keys::Home(hash) & mask();; slot = (slot + 1) & mask()) {
       const Slot& at = table_[slot];
       if (at.entry < 0) return {slot, -1};
-      if (at.hash == hash && entries_[static_cast<std::size_t>(at.entry)].first == key) {
+      if (at.tag == hash &&
+          (Keys::kTagIsKey || entries_[static_cast<std::size_t>(at.entry)].first == key)) {
         return {slot, at.entry};
       }
     }
@@ -153,7 +176,7 @@ class StringMap {
   // The table slot holding entry `entry`.
   std::size_t slotOf(std::int32_t entry) const {
     std::uint32_t hash = Hash(entries_[static_cast<std::size_t>(entry)].first);
-    for (std::size_t slot = hash & mask();; slot = (slot + 1) & mask()) {
+    for (std::size_t slot = Keys::Home(hash) & mask();; slot = (slot + 1) & mask()) {
       if (table_[slot].entry == entry) return slot;
     }
   }
@@ -165,7 +188,7 @@ class StringMap {
     for (std::size_t next = (hole + 1) & mask();; next = (next + 1) & mask()) {
       const Slot at = table_[next];
       if (at.entry < 0) break;
-      std::size_t home = at.hash & mask();
+      std::size_t home = Keys::Home(at.tag) & mask();
       // The entry at `next` stays when its home lies in (hole, next], cyclically.
       bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
       if (!stays) {
@@ -181,7 +204,7 @@ class StringMap {
     table_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
     for (const Slot& at : old) {
       if (at.entry < 0) continue;
-      std::size_t slot = at.hash & mask();
+      std::size_t slot = Keys::Home(at.tag) & mask();
       while (table_[slot].entry >= 0) slot = (slot + 1) & mask();
       table_[slot] = at;
     }
@@ -190,6 +213,9 @@ class StringMap {
   std::vector<Entry> entries_;
   std::vector<Slot> table_;  // a power of two in size, at most three quarters full
 };
+
+template <typename V>
+using StringMap = FlatMap<StringKeys, V>;
 
 }  // namespace corvane::base
 
