@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -69,6 +70,38 @@ TEST(StringMapTest, AgreesWithStdMapOverRandomOperations) {
   m.clear();
   EXPECT_TRUE(m.empty());
   EXPECT_EQ(m.find("k3"), m.end());
+}
+
+// The same map filed by integer ids: a tag that is the key itself must still find, move and
+// erase every entry (ids that share a home slot, runs that wrap around the table).
+TEST(StringMapTest, IdKeysAgreeWithStdMapOverRandomOperations) {
+  std::mt19937 random(11);
+  FlatMap<IdKeys, int> m;
+  std::map<std::int32_t, int> expected;
+  for (int step = 0; step < 20000; ++step) {
+    auto k = static_cast<std::int32_t>(random() % 300);
+    switch (random() % 3) {
+      case 0:
+        m[k] = step;
+        expected[k] = step;
+        break;
+      case 1:
+        EXPECT_EQ(m.erase(k), expected.erase(k));
+        break;
+      default: {
+        auto it = m.find(k);
+        auto want = expected.find(k);
+        ASSERT_EQ(it == m.end(), want == expected.end()) << k;
+        if (it != m.end()) {
+          EXPECT_EQ(it->second, want->second);
+        }
+      }
+    }
+    ASSERT_EQ(m.size(), expected.size());
+  }
+  std::map<std::int32_t, int> got;
+  for (const auto& [key, value] : m) EXPECT_TRUE(got.emplace(key, value).second) << key;
+  EXPECT_EQ(got, expected);
 }
 
 // MergeFrom against the plain loop it stands for, on a copy whose keys have moved (an erase
