@@ -11,27 +11,24 @@
 namespace corvane::base {
 namespace {
 
-std::map<std::string, int> contents(const StringMap<int>& m) {
-  std::map<std::string, int> out;
+template <typename Keys>
+std::map<typename Keys::Key, int> contents(const FlatMap<Keys, int>& m) {
+  std::map<typename Keys::Key, int> out;
   for (const auto& [key, value] : m) EXPECT_TRUE(out.emplace(key, value).second) << key;
   return out;
 }
 
 // A long run of inserts, updates, lookups and erases (keys from a small set, so that probe runs
 // collide, wrap around the table and get holes), checked against std::map after every step, with
-// copies and moves taken along the way.
-TEST(StringMapTest, AgreesWithStdMapOverRandomOperations) {
+// copies and moves taken along the way; `key(k)` makes the key numbered k, `extra` is a key the
+// run never makes.
+template <typename Keys, typename MakeKey>
+void agreesWithStdMap(const MakeKey& key, const typename Keys::Key& extra) {
   std::mt19937 random(7);
-  StringMap<int> m;
-  std::map<std::string, int> expected;
-  auto key = [&] {
-    int k = static_cast<int>(random() % 300);
-    // Short and long keys, some sharing a long prefix.
-    return k % 3 == 0 ? "k" + std::to_string(k)
-                      : "a_rather_long_common_prefix_" + std::to_string(k);
-  };
+  FlatMap<Keys, int> m;
+  std::map<typename Keys::Key, int> expected;
   for (int step = 0; step < 20000; ++step) {
-    std::string k = key();
+    typename Keys::Key k = key(static_cast<int>(random() % 300));
     switch (random() % 4) {
       case 0:
       case 1:
@@ -54,54 +51,39 @@ TEST(StringMapTest, AgreesWithStdMapOverRandomOperations) {
     ASSERT_EQ(m.size(), expected.size());
     if (step % 1000 == 0) {
       ASSERT_EQ(contents(m), expected);
-      StringMap<int> copy = m;
-      copy["only in the copy"] = 1;
-      EXPECT_EQ(m.count("only in the copy"), 0u);
-      StringMap<int> moved = std::move(copy);
+      FlatMap<Keys, int> copy = m;
+      copy[extra] = 1;
+      EXPECT_EQ(m.count(extra), 0u);
+      FlatMap<Keys, int> moved = std::move(copy);
       EXPECT_EQ(moved.size(), m.size() + 1);
       m = moved;
-      m.erase("only in the copy");
+      m.erase(extra);
     }
   }
   EXPECT_EQ(contents(m), expected);
-  // An empty key is a key like any other; a default-constructed value is made by operator[].
-  EXPECT_EQ(m[""], 0);
-  EXPECT_EQ(m.count(""), 1u);
   m.clear();
   EXPECT_TRUE(m.empty());
-  EXPECT_EQ(m.find("k3"), m.end());
+  EXPECT_EQ(m.find(key(3)), m.end());
 }
 
-// The same map filed by integer ids: a tag that is the key itself must still find, move and
-// erase every entry (ids that share a home slot, runs that wrap around the table).
+TEST(StringMapTest, AgreesWithStdMapOverRandomOperations) {
+  // Short and long keys, some sharing a long prefix.
+  agreesWithStdMap<StringKeys>(
+      [](int k) {
+        return k % 3 == 0 ? "k" + std::to_string(k)
+                          : "a_rather_long_common_prefix_" + std::to_string(k);
+      },
+      std::string("only in the copy"));
+  // An empty key is a key like any other; a default-constructed value is made by operator[].
+  StringMap<int> m;
+  EXPECT_EQ(m[""], 0);
+  EXPECT_EQ(m.count(""), 1u);
+}
+
+// Filed by integer ids, the tag is the key itself: ids that share a home slot must still be
+// found, moved and erased.
 TEST(StringMapTest, IdKeysAgreeWithStdMapOverRandomOperations) {
-  std::mt19937 random(11);
-  FlatMap<IdKeys, int> m;
-  std::map<std::int32_t, int> expected;
-  for (int step = 0; step < 20000; ++step) {
-    auto k = static_cast<std::int32_t>(random() % 300);
-    switch (random() % 3) {
-      case 0:
-        m[k] = step;
-        expected[k] = step;
-        break;
-      case 1:
-        EXPECT_EQ(m.erase(k), expected.erase(k));
-        break;
-      default: {
-        auto it = m.find(k);
-        auto want = expected.find(k);
-        ASSERT_EQ(it == m.end(), want == expected.end()) << k;
-        if (it != m.end()) {
-          EXPECT_EQ(it->second, want->second);
-        }
-      }
-    }
-    ASSERT_EQ(m.size(), expected.size());
-  }
-  std::map<std::int32_t, int> got;
-  for (const auto& [key, value] : m) EXPECT_TRUE(got.emplace(key, value).second) << key;
-  EXPECT_EQ(got, expected);
+  agreesWithStdMap<IdKeys>([](int k) { return static_cast<std::int32_t>(k); }, 1000);
 }
 
 // MergeFrom against the plain loop it stands for, on a copy whose keys have moved (an erase
