@@ -1464,14 +1464,7 @@ class Collector {
       if (vt == "identifier") {
         out_.exports.push_back({"default", text(value), ""});
       } else if (isFunctionValue(value) || vt == "class") {
-        TSNode own = FieldChild(value, "name");
-        std::string n = ts_node_is_null(own) ? "default" : text(own);
-        if (vt == "class") {
-          classNode(value, n, depth);
-        } else {
-          function(value, n, "", "function", cls, depth);
-        }
-        out_.exports.push_back({"default", n, ""});
+        out_.exports.push_back({"default", exportedDefinition(value, cls, depth), ""});
       } else if (vt == "object") {
         objectLiteral(value, "default", scope, cls, depth, false);
         out_.exports.push_back({"default", "default", ""});
@@ -1847,17 +1840,23 @@ class Collector {
       objectLiteral(value, "", "", cls, depth, true);
       out_.objects.pop_back();  // the members are top-level names, not an object's
     } else if (isFunctionValue(value) || t == "class") {
-      TSNode own = FieldChild(value, "name");
-      std::string n = ts_node_is_null(own) ? "default" : text(own);
-      if (t == "class") {
-        classNode(value, n, depth);
-      } else {
-        function(value, n, "", "function", cls, depth);
-      }
-      out_.exports.push_back({"=", n, ""});
+      out_.exports.push_back({"=", exportedDefinition(value, cls, depth), ""});
     } else {
       Walk(value, "", cls, depth + 1);
     }
+  }
+
+  // A function or class given as a module's value: a node under its own name, "default" when it
+  // has none; returns that name.
+  std::string exportedDefinition(TSNode value, const std::string& cls, int depth) {
+    TSNode own = FieldChild(value, "name");
+    std::string n = ts_node_is_null(own) ? "default" : text(own);
+    if (type(value) == "class") {
+      classNode(value, n, depth);
+    } else {
+      function(value, n, "", "function", cls, depth);
+    }
+    return n;
   }
 
   // The universal module definition being walked: `(function (root, factory) {...}(this,
