@@ -4,10 +4,10 @@
 // exact edges it must give (CONTAINS left out) and the call sites left unresolved.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "testing/extract_project.h"
 #include "testing/run_binary.h"
 
 namespace corvane::testing {
@@ -20,27 +20,6 @@ struct ScriptCase {
   std::string unresolved;  // the -unresolved file
 };
 
-// The edges of edges.json other than CONTAINS, one per line.
-std::string edgeLines(const std::string& json) {
-  static const std::regex edge(
-      "\\{\"source_id\":\"([^\"]*)\",\"target_id\":\"([^\"]*)\",\"type\":\"([A-Z]+)\","
-      "\"properties\":\\{([^}]*)\\}\\}");
-  static const std::regex via("\"via\":\"([^\"]*)\"");
-  std::string out;
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), edge); it != std::sregex_iterator();
-       ++it) {
-    const std::smatch& m = *it;
-    if (m[3] == "CONTAINS") continue;
-    std::string props = m[4];
-    out += m[1].str() + " -> " + m[2].str() + " " + m[3].str();
-    std::smatch v;
-    if (std::regex_search(props, v, via)) out += " " + v[1].str();
-    if (props.find("\"dynamic\":true") != std::string::npos) out += " dynamic";
-    out += "\n";
-  }
-  return out;
-}
-
 class ClassicScriptsTest : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ClassicScriptsTest, GivesTheExpectedEdges) {
@@ -52,7 +31,7 @@ TEST_P(ClassicScriptsTest, GivesTheExpectedEdges) {
   options.cwd = dir.path();
   RunOutput r = RunCorvane({"-quiet", "-unresolved", "u.txt", "-j", "2"}, options);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")), c.edges);
+  EXPECT_EQ(EdgeLines(ReadFileText(dir.path() + "/edges.json")), c.edges);
   EXPECT_EQ(ReadFileText(dir.path() + "/u.txt"), c.unresolved);
 }
 

@@ -3,10 +3,10 @@
 // left unresolved. Each row is a resolution rule a real code base leans on.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "testing/extract_project.h"
 #include "testing/run_binary.h"
 
 namespace corvane::testing {
@@ -19,27 +19,6 @@ struct ProjectCase {
   std::string edges;       // "source -> target TYPE via [dynamic]" per line, in output order
   std::string unresolved;  // the -unresolved file
 };
-
-// The edges of edges.json other than CONTAINS, one per line.
-std::string edgeLines(const std::string& json) {
-  static const std::regex edge(
-      "\\{\"source_id\":\"([^\"]*)\",\"target_id\":\"([^\"]*)\",\"type\":\"([A-Z]+)\","
-      "\"properties\":\\{([^}]*)\\}\\}");
-  static const std::regex via("\"via\":\"([^\"]*)\"");
-  std::string out;
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), edge); it != std::sregex_iterator();
-       ++it) {
-    const std::smatch& m = *it;
-    if (m[3] == "CONTAINS") continue;
-    std::string props = m[4];
-    out += m[1].str() + " -> " + m[2].str() + " " + m[3].str();
-    std::smatch v;
-    if (std::regex_search(props, v, via)) out += " " + v[1].str();
-    if (props.find("\"dynamic\":true") != std::string::npos) out += " dynamic";
-    out += "\n";
-  }
-  return out;
-}
 
 class ExtractTypeScriptTest : public ::testing::TestWithParam<ProjectCase> {};
 
@@ -54,7 +33,7 @@ TEST_P(ExtractTypeScriptTest, GivesTheExpectedEdges) {
   args.insert(args.end(), c.flags.begin(), c.flags.end());
   RunOutput r = RunCorvane(args, options);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(edgeLines(ReadFileText(dir.path() + "/edges.json")), c.edges);
+  EXPECT_EQ(EdgeLines(ReadFileText(dir.path() + "/edges.json")), c.edges);
   EXPECT_EQ(ReadFileText(dir.path() + "/u.txt"), c.unresolved);
 }
 

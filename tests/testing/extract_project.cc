@@ -71,4 +71,24 @@ std::string WithoutTime(const std::string& summary) {
   return std::regex_replace(summary, std::regex(R"([0-9]+\.[0-9] s\b)"), "T s");
 }
 
+std::string EdgeLines(const std::string& json) {
+  static const std::regex edge(
+      "\\{\"source_id\":\"([^\"]*)\",\"target_id\":\"([^\"]*)\",\"type\":\"([A-Z]+)\","
+      "\"properties\":\\{([^}]*)\\}\\}");
+  static const std::regex via("\"via\":\"([^\"]*)\"");
+  std::string out;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), edge); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    if (m[3] == "CONTAINS") continue;
+    std::string props = m[4];
+    out += m[1].str() + " -> " + m[2].str() + " " + m[3].str();
+    std::smatch v;
+    if (std::regex_search(props, v, via)) out += " " + v[1].str();
+    if (props.find("\"dynamic\":true") != std::string::npos) out += " dynamic";
+    out += "\n";
+  }
+  return out;
+}
+
 }  // namespace corvane::testing

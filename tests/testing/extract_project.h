@@ -40,6 +40,10 @@ RunOutput Extract(const std::vector<std::string>& args, const std::string& cwd);
 // One node or edge per line, as the expected files hold them.
 std::string Listing(const std::string& document);
 
+// The edges of an edges.json other than CONTAINS, one per line in output order:
+// "source -> target TYPE via [dynamic]".
+std::string EdgeLines(const std::string& json);
+
 // The summary with its measured time replaced by "T".
 std::string WithoutTime(const std::string& summary);
 
