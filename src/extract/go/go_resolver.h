@@ -123,6 +123,7 @@ using Locals = std::unordered_map<std::string, Ty>;
 const std::unordered_set<std::string>& builtinFunctions();
 const std::unordered_set<std::string>& basicTypes();
 Ty basic(const char* name);
+Ty named(const TypeInfo* info);  // the project's type `info`
 Ty wrap(Ty::Kind kind, Ty elem);
 // A package's name as importers use it by default: the last element of its path, without a
 // major-version element (`example.com/m/v2`) or a `.vN` suffix (`gopkg.in/yaml.v3`).

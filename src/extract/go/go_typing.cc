@@ -27,6 +27,13 @@ Ty basic(const char* name) {
   t.name = name;
   return t;
 }
+Ty named(const TypeInfo* info) {
+  Ty t;
+  t.kind = Ty::kNamed;
+  t.info = info;
+  t.name = info->id;
+  return t;
+}
 Ty wrap(Ty::Kind kind, Ty elem) {
   Ty t;
   t.kind = kind;
@@ -95,11 +102,7 @@ Ty GoFrontEnd::resolveType(const FileInfo& f, const std::unordered_map<std::stri
           if (info->decl == nullptr || depth >= 8) return {};
           return resolveType(files_[info->file], nullptr, info->decl->type, depth + 1);
         }
-        Ty t;
-        t.kind = Ty::kNamed;
-        t.info = info;
-        t.name = info->id;
-        return t;
+        return named(info);
       }
       if (basicTypes().count(n.text) != 0) return basic(n.text.c_str());
       return {};
@@ -233,11 +236,7 @@ Value GoFrontEnd::eval(const Scope& s, std::int32_t i, int depth) const {
         }
         if (auto type = p->types.find(n.text); type != p->types.end()) {
           v.isType = true;
-          Ty t;
-          t.kind = Ty::kNamed;
-          t.info = type->second;
-          t.name = type->second->id;
-          v.types.push_back(std::move(t));
+          v.types.push_back(named(type->second));
           return true;
         }
         return false;
@@ -272,11 +271,7 @@ Value GoFrontEnd::eval(const Scope& s, std::int32_t i, int depth) const {
           v.types.push_back(var->second);
         } else if (auto type = p->types.find(n.text); type != p->types.end()) {
           v.isType = true;
-          Ty t;
-          t.kind = Ty::kNamed;
-          t.info = type->second;
-          t.name = type->second->id;
-          v.types.push_back(std::move(t));
+          v.types.push_back(named(type->second));
         }
         return v;
       }

@@ -1646,6 +1646,23 @@ class Collector {
   // Parameters an immediately invoked function binds to the global object (`this` at the top,
   // `window`, `self`, `globalThis`): `root.Lib = ...` inside is then `window.Lib = ...`.
   void globalParameters(TSNode fn, TSNode args, bool shifted, const std::string& scope) {
+    forEachParameterArgument(fn, args, shifted, [&](TSNode p, TSNode arg) {
+      if (ts_node_is_null(arg)) return false;
+      std::string a = text(arg);
+      if ((a == "this" && thisIsGlobal(scope)) ||
+          (type(arg) == "identifier" && globalNames_.count(a) != 0)) {
+        globalNames_.insert(text(p));
+      }
+      return false;
+    });
+  }
+
+  // Calls `visit(parameter, argument)` for each of the first 8 parameters of the immediately
+  // invoked `fn` that is a plain name, with the argument `args` passes there (a null node when
+  // none; `shifted`: the first argument is the receiver, as in `.call(this, ...)`), until a visit
+  // returns true.
+  template <typename Visit>
+  void forEachParameterArgument(TSNode fn, TSNode args, bool shifted, const Visit& visit) const {
     TSNode params = FieldChild(fn, "parameters");
     if (ts_node_is_null(params) || ts_node_is_null(args)) return;
     std::uint32_t offset = shifted ? 1 : 0;
@@ -1653,13 +1670,8 @@ class Collector {
     for (std::uint32_t i = 0; i < count && i < 8; ++i) {
       TSNode p = ts_node_named_child(params, i);
       if (type(p) == "required_parameter") p = FieldChild(p, "pattern");
-      TSNode arg = unwrap(ts_node_named_child(args, i + offset));
-      if (ts_node_is_null(p) || type(p) != "identifier" || ts_node_is_null(arg)) continue;
-      std::string a = text(arg);
-      if ((a == "this" && thisIsGlobal(scope)) ||
-          (type(arg) == "identifier" && globalNames_.count(a) != 0)) {
-        globalNames_.insert(text(p));
-      }
+      if (ts_node_is_null(p) || type(p) != "identifier") continue;
+      if (visit(p, unwrap(ts_node_named_child(args, i + offset)))) return;
     }
   }
 
@@ -1873,25 +1885,17 @@ class Collector {
   // define or exports; none for another call.
   Umd umdOf(TSNode wrapper, TSNode args, bool shifted) const {
     Umd umd;
-    TSNode params = FieldChild(wrapper, "parameters");
-    if (ts_node_is_null(params) || ts_node_is_null(args)) return umd;
-    std::uint32_t offset = shifted ? 1 : 0;
-    std::uint32_t count = ts_node_named_child_count(params);
-    for (std::uint32_t i = 0; i < count && i < 8; ++i) {
-      TSNode p = ts_node_named_child(params, i);
-      if (type(p) == "required_parameter") p = FieldChild(p, "pattern");
-      TSNode arg = unwrap(ts_node_named_child(args, i + offset));
-      if (ts_node_is_null(p) || type(p) != "identifier" || !isFunctionValue(arg)) continue;
+    forEachParameterArgument(wrapper, args, shifted, [&](TSNode p, TSNode arg) {
+      if (!isFunctionValue(arg)) return false;
       // Only a wrapper that offers the factory to a loader: `(function (cb) { cb(); })(f)` is
       // none.
       std::string body = text(FieldChild(wrapper, "body"));
-      if (body.find("define") == std::string::npos && body.find("exports") == std::string::npos) {
-        return umd;
+      if (body.find("define") != std::string::npos || body.find("exports") != std::string::npos) {
+        umd.param = text(p);
+        umd.factory = arg;
       }
-      umd.param = text(p);
-      umd.factory = arg;
-      return umd;
-    }
+      return true;
+    });
     return umd;
   }
 
