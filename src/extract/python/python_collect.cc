@@ -531,11 +531,7 @@ class Collector {
       e.kind = ExprKind::kCall;
       TSNode callee = FieldChild(n, "function");
       e.object = expr(callee, scope, depth + 1);
-      e.text = text(callee);
-      if (e.text.size() > 200) e.text = e.text.substr(0, 200) + "...";
-      for (char& c : e.text) {
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-      }
+      e.text = CalleeText(text(callee));
       TSNode args = FieldChild(n, "arguments");
       if (!ts_node_is_null(args)) {
         if (typeOf(args) == "generator_expression") {

@@ -76,6 +76,34 @@ void ForEachFieldChild(TSNode node, const char* name, const Visit& visit) {
   ts_tree_cursor_delete(&cursor);
 }
 
+// A callee as written, for the list of unresolved call sites: on one line, each run of blank
+// space (a call chain written over several indented lines) one space, and cut after 200 bytes
+// (at a character boundary) with "..." to show it goes on.
+inline std::string CalleeText(std::string_view written) {
+  constexpr std::size_t kMax = 200;
+  std::string out;
+  for (char c : written) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    if (out.size() >= kMax) {
+      // Drop a last character whose bytes do not all fit.
+      std::size_t start = out.size();
+      while (start > 0 && (static_cast<unsigned char>(out[start - 1]) & 0xC0) == 0x80) --start;
+      if (start > 0 && (static_cast<unsigned char>(out[start - 1]) & 0x80) != 0) {
+        const auto lead = static_cast<unsigned char>(out[start - 1]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (out.size() - (start - 1) < length) out.resize(start - 1);
+      }
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += "...";
+      return out;
+    }
+    out += blank ? ' ' : c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // "path:line:column: nested more than N levels deep", for the node where a walk stopped.
 inline std::string NestingProblem(const std::string& path, TSNode node, int maxDepth) {
   TSPoint at = ts_node_start_point(node);

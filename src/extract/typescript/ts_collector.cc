@@ -280,11 +280,7 @@ class Collector {
   void addCall(TSNode site, const std::string& scope, TsCallKind kind, std::string target,
                TSNode callee) {
     TSPoint at = ts_node_start_point(site);
-    std::string written = text(callee);
-    if (written.size() > 200) written = written.substr(0, 200) + "...";
-    for (char& c : written) {
-      if (c == '\n' || c == '\r') c = ' ';
-    }
+    std::string written = CalleeText(text(callee));
     out_.calls.push_back(
         {scope, kind, std::move(target), std::move(written), at.row + 1, at.column + 1, {}});
   }
