@@ -5,10 +5,11 @@
 // i-th child walks from the first one each time, which is quadratic over a huge list literal.
 // Number, boolean and None literals produce no expression at all, so a data module of a million
 // numbers costs no memory here.
+#include <absl/container/inlined_vector.h>
+
 #include <cstring>
 #include <string_view>
 
-#include "base/small_vector.h"
 #include "extract/python/python_ir.h"
 #include "extract/sources/syntax_tree.h"
 
@@ -37,7 +38,7 @@ std::string_view typeOf(TSNode n) {
 }
 
 // A node's children as the walk visits them: most nodes have a few, kept without an allocation.
-using Nodes = base::SmallVector<TSNode, 8>;
+using Nodes = absl::InlinedVector<TSNode, 8>;
 
 // The named children of `node`, in order.
 Nodes namedChildren(TSNode node) {

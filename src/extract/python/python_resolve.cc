@@ -30,7 +30,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "base/small_vector.h"
+// GCC 12 reports -Wmaybe-uninitialized inside InlinedVector's copies and moves of a vector that
+// holds nothing on the heap, a false alarm known to abseil's maintainers: silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <absl/container/inlined_vector.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #include "base/string_map.h"
 #include "extract/python/python_modules.h"
 
@@ -116,7 +126,7 @@ struct Value {
   bool same(const Value& o) const { return kind == o.kind && a == o.a && b == o.b; }
 };
 
-using Values = base::SmallVector<Value, 3>;
+using Values = absl::InlinedVector<Value, 3>;
 constexpr std::size_t kMaxValues = 16;
 
 // Both return whether `vs` grew.
@@ -1194,7 +1204,7 @@ class Project {
     // the call leaves it, or its values (kind byte, a, b) and ';'. No kind byte is '-' or ';'.
     static_assert(static_cast<int>(VK::kExternalInstance) < '*', "kind bytes below the marks");
     // Built in place (most keys fit the inline buffer): a memo lookup allocates nothing.
-    base::SmallVector<char, 120> bytes;
+    absl::InlinedVector<char, 120> bytes;
     auto append = [&bytes](std::int32_t n) {
       char b[sizeof n];
       std::memcpy(b, &n, sizeof n);
@@ -1609,7 +1619,7 @@ class Project {
   }
 
   // Runs each block from `before` and leaves the frame with what any of them left.
-  using Arms = base::SmallVector<const std::vector<Index>*, 8>;
+  using Arms = absl::InlinedVector<const std::vector<Index>*, 8>;
   void runArms(Frame& frame, const Arms& arms) {
     // The first arm starts from the frame as it is and the last one from `before` itself, so
     // an if with an else copies the bindings once.
