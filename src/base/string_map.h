@@ -6,6 +6,10 @@
 // The subset of std::unordered_map it offers behaves the same, except that iteration order is
 // the order of insertion (an erase moves the last entry into the hole) and that any insertion may
 // move the entries: hold no reference or iterator into the map across an insertion into it.
+//
+// Kept by hand after measuring tsl::ordered_map 1.0.0 (Debian libtsl-ordered-map-dev, a vector of
+// entries, unordered_erase) in its place: same output, but 2.3% more instructions for a whole
+// NetworkX extraction (callgrind), spent in its robin-hood insertion.
 #ifndef CORVANE_BASE_STRING_MAP_H_
 #define CORVANE_BASE_STRING_MAP_H_
 
