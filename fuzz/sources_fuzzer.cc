@@ -40,14 +40,17 @@ const std::array<Layout, 4> kLayouts = {{
     {"java", {"A.java", "p/B.java", "p/C.java"}},
 }};
 
+// Made once and removed at exit; the name lives on the heap so that it outlasts the statics
+// destroyed before the exit handler runs.
 const std::string& scratch() {
-  static const std::string dir = [] {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/sources-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+  static const std::string* dir = [] {
+    auto* made =
+        new std::string(std::filesystem::temp_directory_path().string() + "/sources-fuzz-XXXXXX");
+    if (mkdtemp(made->data()) == nullptr) Fail("mkdtemp");
     std::atexit([] { std::filesystem::remove_all(scratch()); });
-    return pattern;
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace

@@ -184,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 file with syntax errors (indexed as far as the parser got):\n"
                  "  bad.py: bad.py:1:403: nested more than 400 levels deep\n",
                  1},
+        BadInput{"UnreadableDecorator", "@=f\ndef g():\n    pass\n",
+                 "1 file with syntax errors (indexed as far as the parser got):\n"
+                 "  bad.py: bad.py:1:2: syntax error\n",
+                 1},
         BadInput{"LongLine", "X = '" + std::string(4 * 1024 * 1024, 'a') + "'\n", "", 0},
         BadInput{"Empty", "", "", 0}),
     [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });

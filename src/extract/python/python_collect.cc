@@ -145,7 +145,9 @@ class Collector {
       for (TSNode child : namedChildren(n)) {
         if (typeOf(child) == "decorator") {
           Nodes inner = namedChildren(child);
-          if (!inner.empty()) decorators.push_back(expr(inner[0], scope, depth + 1));
+          // A decorator the parser could not read (`@=f`) makes no expression.
+          Index e = inner.empty() ? kNone : expr(inner[0], scope, depth + 1);
+          if (e != kNone) decorators.push_back(e);
         }
       }
       TSNode def = FieldChild(n, "definition");
