@@ -2,7 +2,8 @@
 // (Python, TypeScript/JavaScript, Go, Java); the rest is split at "\n#####\n" into the files of
 // a small project, written under a scratch directory, then listed, parsed, collected, resolved
 // and merged as corvane-extract does. Any input must end in a graph: no crash, no hang, no
-// sanitizer report, and every edge joins two nodes of the graph or an external one.
+// sanitizer report, every edge joins two nodes of the graph, and two workers give the same graph
+// as one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "extract/graph_merge.h"
@@ -53,6 +55,32 @@ const std::string& scratch() {
   return *dir;
 }
 
+extract::ExtractedGraph extractGraph(const extract::SourceListing& listing,
+                                     extract::SourceRunOptions options, int jobs) {
+  options.jobs = jobs;
+  std::array<bool, extract::kEdgeKindCount> kinds{};
+  kinds.fill(true);
+  extract::GraphMerger merger(kinds);
+  std::ostringstream err;
+  extract::Progress progress(err, listing.sources.size(), false, false);
+  extract::RunSourceFrontEnds(listing, options, merger, progress);
+  return merger.Finish();
+}
+
+bool sameGraph(const extract::ExtractedGraph& a, const extract::ExtractedGraph& b) {
+  auto node = [](const extract::OutputNode& n) {
+    return std::tie(n.id, n.type, n.name, n.filePath, n.kind, n.usr, n.language, n.annotations,
+                    n.line, n.endLine, n.isVirtual, n.isInternal, n.isTest);
+  };
+  auto edge = [](const extract::OutputEdge& e) {
+    return std::tie(e.sourceId, e.targetId, e.kind, e.line, e.column, e.dynamic, e.via);
+  };
+  return std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(),
+                    [&](const auto& x, const auto& y) { return node(x) == node(y); }) &&
+         std::equal(a.edges.begin(), a.edges.end(), b.edges.begin(), b.edges.end(),
+                    [&](const auto& x, const auto& y) { return edge(x) == edge(y); });
+}
+
 }  // namespace
 }  // namespace corvane::fuzz
 
@@ -88,14 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   extract::SourceRunOptions options;
   options.settings.root = root;
   options.settings.allFiles = listing.allFiles;
-  options.jobs = 1;
-  std::array<bool, extract::kEdgeKindCount> kinds{};
-  kinds.fill(true);
-  extract::GraphMerger merger(kinds);
-  std::ostringstream err;
-  extract::Progress progress(err, listing.sources.size(), false, false);
-  extract::RunSourceFrontEnds(listing, options, merger, progress);
-  extract::ExtractedGraph graph = merger.Finish();
+  const extract::ExtractedGraph graph = extractGraph(listing, options, 1);
 
   std::set<std::string> ids;
   for (const auto& node : graph.nodes) ids.insert(node.id);
@@ -104,6 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "an edge from a node not in the graph: " + edge.sourceId);
     FUZZ_CHECK(ids.count(edge.targetId) != 0,
                "an edge to a node not in the graph: " + edge.targetId);
+  }
+  // One input in four runs again on two workers: the graph must not depend on threads.
+  if ((data[0] & 0x30) == 0) {
+    const extract::ExtractedGraph again = extractGraph(listing, options, 2);
+    FUZZ_CHECK(sameGraph(graph, again), "the graph differs between -j 1 and -j 2");
   }
   return 0;
 }
