@@ -85,6 +85,27 @@ TEST(ExtractSourcesTest, GitListingLeavesOutIgnoredDependencyGeneratedAndLargeFi
             "Left out 4 files (dependency or build tree 3, over 5 MB 1)\n");
 }
 
+// A file that ends inside an f-string leaves tree-sitter-python's scanner in that state; the next
+// file the same worker parses must still be read from a clean start (with a reused scanner it
+// lost its dedents: b.A.f vanished and g became a function of the module).
+TEST(ExtractSourcesTest, FileAfterAnUnterminatedFStringIsParsedAfresh) {
+  TempDir dir;
+  dir.Write("a.py", "x = f\"{a\n");
+  dir.Write("b.py",
+            "class A:\n    def f(self):\n        pass\n    def g(self):\n        pass\n"
+            "def h():\n    pass\n");
+  RunOutput r = extract(dir.path(), {"-j", "1"});
+  EXPECT_EQ(r.status, 0);
+  std::string nodes = ReadFileText(dir.path() + "/nodes.json");
+  std::string ids;
+  for (std::size_t at = nodes.find("{\"id\":\""); at != std::string::npos;
+       at = nodes.find("{\"id\":\"", at + 1)) {
+    std::size_t from = at + 7;
+    ids += nodes.substr(from, nodes.find('"', from) - from) + " ";
+  }
+  EXPECT_EQ(ids, "a.py b.A b.A.f b.A.g b.h b.py ");
+}
+
 // Outside a git work tree: a walk that skips hidden directories and follows no symbolic link to
 // a directory, so a link loop ends.
 TEST(ExtractSourcesTest, WalkSkipsHiddenDirectoriesAndSymbolicLinkLoops) {

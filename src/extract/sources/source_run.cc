@@ -99,7 +99,11 @@ void parallelFor(std::size_t count, int jobs, const Work& work) {
   for (std::thread& t : pool) t.join();
 }
 
-// One parser per language per thread.
+// One parser per language per thread, its grammar set again before every file: Debian's
+// tree-sitter runtime (0.20) keeps a grammar's external scanner from one parse to the next, and
+// tree-sitter-python's scanner does not clear its "inside an f-string" flag between documents, so
+// a file ending in an unterminated f-string would make the next file on that thread lose its
+// dedents (every later definition nested in the first). Setting the grammar makes a new scanner.
 class Parsers {
  public:
   Parsers() = default;
@@ -110,7 +114,10 @@ class Parsers {
   }
   TSParser* For(const TSLanguage* grammar) {
     for (auto& [g, parser] : parsers_) {
-      if (g == grammar) return parser;
+      if (g == grammar) {
+        ts_parser_set_language(parser, grammar);
+        return parser;
+      }
     }
     TSParser* parser = ts_parser_new();
     ts_parser_set_language(parser, grammar);
