@@ -434,23 +434,19 @@ class Project {
  private:
   // ---- setup ----
 
-  std::int32_t intern(std::string_view s) {
+  // The id of `s` in a table of strings numbered in the order first asked for.
+  static std::int32_t idIn(base::StringMap<std::int32_t>& ids, std::deque<std::string>& texts,
+                           std::string_view s) {
     std::uint32_t hash = base::StringMap<std::int32_t>::Hash(s);
-    if (auto it = internIds_.find(s, hash); it != internIds_.end()) return it->second;
-    auto id = static_cast<std::int32_t>(interned_.size());
-    internIds_[s] = id;
-    interned_.emplace_back(s);
+    if (auto it = ids.find(s, hash); it != ids.end()) return it->second;
+    auto id = static_cast<std::int32_t>(texts.size());
+    ids[s] = id;
+    texts.emplace_back(s);
     return id;
   }
+  std::int32_t intern(std::string_view s) { return idIn(internIds_, interned_, s); }
   // The id of a name bound or looked up in a namespace (Env keys), given when first asked for.
-  std::int32_t nameId(std::string_view s) {
-    std::uint32_t hash = base::StringMap<std::int32_t>::Hash(s);
-    if (auto it = nameIds_.find(s, hash); it != nameIds_.end()) return it->second;
-    auto id = static_cast<std::int32_t>(nameText_.size());
-    nameIds_[s] = id;
-    nameText_.emplace_back(s);
-    return id;
-  }
+  std::int32_t nameId(std::string_view s) { return idIn(nameIds_, nameText_, s); }
   // The id of the name expression or attribute `e` of file `f`.
   std::int32_t nameOf(int f, Index e) const {
     return exprName_[static_cast<std::size_t>(exprId(f, e))];
