@@ -1062,27 +1062,24 @@ class TypeScriptFrontEnd final : public FrontEnd {
     return {file, "", ""};
   }
 
+  // An instance of the class or constructor function `chain` names in `scope` (a written type,
+  // or what `new` is applied to). Of a constructor function (`@param {Clock} c`, `new F()`), it
+  // is the object holding the members F.prototype was given.
+  Entity instanceNamed(std::size_t file, const std::string& scope, const std::string& chain,
+                       int depth) const {
+    Entity named = resolveChain(file, scope, chain, depth + 1);
+    if (named.kind == Entity::kNone) named = pageGlobal(file, scope, chain);
+    if (named.kind == Entity::kFunction && index_[named.file].objects.count(named.qual) != 0) {
+      return {Entity::kObject, named.file, named.qual};
+    }
+    return instanceOf(named);
+  }
+
   // The instance a variable holds, from its written type, `new C()` or a call's return type.
   Entity variableType(std::size_t file, std::size_t k, int depth) const {
     const TsVariable& v = files_[file]->variables[k];
-    if (!v.type.empty()) {
-      Entity type = resolveChain(file, v.scope, v.type, depth + 1);
-      if (type.kind == Entity::kNone) type = pageGlobal(file, v.scope, v.type);
-      // `@param {Clock} c` of a constructor function: the members Clock.prototype was given.
-      if (type.kind == Entity::kFunction && index_[type.file].objects.count(type.qual) != 0) {
-        return {Entity::kObject, type.file, type.qual};
-      }
-      return instanceOf(type);
-    }
-    if (!v.newClass.empty()) {
-      // new F() of a constructor function: the members F.prototype was given.
-      Entity made = resolveChain(file, v.scope, v.newClass, depth + 1);
-      if (made.kind == Entity::kNone) made = pageGlobal(file, v.scope, v.newClass);
-      if (made.kind == Entity::kFunction && index_[made.file].objects.count(made.qual) != 0) {
-        return {Entity::kObject, made.file, made.qual};
-      }
-      return instanceOf(made);
-    }
+    if (!v.type.empty()) return instanceNamed(file, v.scope, v.type, depth);
+    if (!v.newClass.empty()) return instanceNamed(file, v.scope, v.newClass, depth);
     Entity callee = resolveChain(file, v.scope, v.callee, depth + 1);
     // f.call(this, a), f.apply(this, [a]): a call of f with a.
     bool call = endsWith(v.callee, ".call"), apply = endsWith(v.callee, ".apply");
